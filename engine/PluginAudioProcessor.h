@@ -1,0 +1,85 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include "MenuAudioProcessor.h"
+
+/** Creates the folder (and its parents) when nothing exists at its path; reports nothing. */
+juce::File createFolderIfMissing (const juce::File& folder);
+
+/** The processor every deliverable's host shell creates. */
+class PluginAudioProcessor : public tolvermarch::MenuAudioProcessor,
+                             public juce::AudioProcessorValueTreeState::Listener
+{
+public:
+    PluginAudioProcessor();
+    ~PluginAudioProcessor() override;
+
+    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+
+    // Folders
+    juce::AudioProcessorValueTreeState* getValueTreeState() override;
+    juce::File getDataFolder() override;
+    juce::File getUserPresetFolder() override;
+    static juce::File getIrFolder();
+
+    // Audio
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlock;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+
+    /** Output volume in dB from the raw value of "volume". */
+    float volumeDecibels() const;
+    static float volumeDecibels (int volume);
+    static float decibelsToGain (float decibels);
+
+    /** Lit segments (0 to 11) of a meter showing this level. */
+    static int meterSegments (float levelDb);
+
+    // Identity and programs
+    const juce::String getName() const override;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool isMidiEffect() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+
+    // State
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    // Raised by both state operations; the editor's timer clears it.
+    std::atomic<bool> stateSyncPending { false };
+    // Cabinet choices of the last state saved or restored, -1 before the first.
+    std::atomic<int> cabinetAtSync[2] { -1, -1 };
+    // Raised by every prepareToPlay; the editor re-checks the output channel count.
+    std::atomic<bool> layoutChangePending { false };
+
+    juce::AudioProcessorValueTreeState parameterTree;
+
+    juce::dsp::Gain<float> outputGain;
+
+    // Meter levels in dB (floor -100), written on one thread and read on another;
+    // a stale value shows for one refresh at most.
+    float slotLevelDb[2] { -100.0f, -100.0f };
+    float outputLevelDb[2] { -100.0f, -100.0f };
+    float inputLevel = 0.0f;
+
+    double currentBlockSize = 1024.0;
+    double currentSampleRate = 44100.0;
+
+private:
+    void storeCabinetsAtSync();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginAudioProcessor)
+};

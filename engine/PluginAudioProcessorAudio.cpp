@@ -1,0 +1,117 @@
+#include "PluginAudioProcessor.h"
+
+#include "ParameterSet.h"
+
+#include <cmath>
+
+float PluginAudioProcessor::volumeDecibels (int a)
+{
+    if (a < 50)
+        return 1.0f - std::exp (std::log (51.0f) * (float) (51 - a) / 51.0f);
+
+    if (a == 50)
+        return 0.0f;
+
+    return 0.1f * std::exp (std::log (60.0f) * (float) (a - 50) / 50.0f);
+}
+
+float PluginAudioProcessor::volumeDecibels() const
+{
+    return volumeDecibels (ParameterSet::readInt (parameterTree, ParameterSet::ID::volume));
+}
+
+float PluginAudioProcessor::decibelsToGain (float decibels)
+{
+    return decibels > -100.0f ? std::pow (10.0f, decibels * 0.05f) : 0.0f;
+}
+
+int PluginAudioProcessor::meterSegments (float levelDb)
+{
+    static constexpr float thresholds[] { -60.0f, -50.0f, -40.0f, -30.0f, -24.0f, -18.0f,
+                                          -12.0f, -6.0f, -3.0f, 0.0f, 3.0f };
+    int segments = 0;
+
+    for (auto threshold : thresholds)
+        if (levelDb >= threshold)
+            ++segments;
+
+    return segments;
+}
+
+bool PluginAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto& output = layouts.getMainOutputChannelSet();
+    return output == juce::AudioChannelSet::mono() || output == juce::AudioChannelSet::stereo();
+}
+
+void PluginAudioProcessor::parameterChanged (const juce::String& parameterID, float)
+{
+    if (parameterID == ParameterSet::ID::volume)
+        outputGain.setGainLinear (decibelsToGain (volumeDecibels()));
+}
+
+void PluginAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
+{
+    currentSampleRate = sampleRate;
+    currentBlockSize = samplesPerBlock;
+
+    const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) samplesPerBlock,
+                                        (juce::uint32) juce::jmax (getTotalNumInputChannels(),
+                                                                   getTotalNumOutputChannels()) };
+
+    outputGain.prepare (spec);
+    outputGain.setRampDurationSeconds (0.0);
+    outputGain.setGainLinear (decibelsToGain (volumeDecibels()));
+
+    layoutChangePending.exchange (true);
+}
+
+void PluginAudioProcessor::releaseResources() {}
+
+namespace
+{
+    float peakToDecibels (float peak)
+    {
+        return peak > 0.0f ? juce::jmax (-100.0f, 20.0f * std::log10 (peak)) : -100.0f;
+    }
+}
+
+void PluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    const int numSamples = buffer.getNumSamples();
+
+    // An empty block carries nothing to process, and preparing for a block length of 0 would break the engine.
+    if (numSamples <= 0 || buffer.getNumChannels() == 0)
+        return;
+
+    if ((double) numSamples != currentBlockSize)
+        prepareToPlay (currentSampleRate, numSamples);
+
+    juce::ScopedNoDenormals noDenormals;
+
+    const int numInputs = getTotalNumInputChannels();
+    const int numOutputs = getTotalNumOutputChannels();
+
+    for (int channel = numInputs; channel < numOutputs; ++channel)
+        buffer.clear (channel, 0, numSamples);
+
+    if (ParameterSet::readInt (parameterTree, ParameterSet::ID::power) == 0)
+    {
+        slotLevelDb[0] = slotLevelDb[1] = -100.0f;
+        outputLevelDb[0] = outputLevelDb[1] = -100.0f;
+        return;
+    }
+
+    if (numInputs == 1 && numOutputs == 2 && buffer.getNumChannels() >= 2)
+        buffer.copyFrom (1, 0, buffer, 0, 0, numSamples);
+
+    inputLevel = buffer.getMagnitude (0, 0, numSamples);
+
+    juce::dsp::AudioBlock<float> block (buffer);
+    outputGain.process (juce::dsp::ProcessContextReplacing<float> (block));
+
+    outputLevelDb[0] = peakToDecibels (buffer.getMagnitude (0, 0, numSamples));
+    outputLevelDb[1] = numOutputs > 1 && buffer.getNumChannels() > 1
+                           ? peakToDecibels (buffer.getMagnitude (1, 0, numSamples))
+                           : -100.0f;
+}
