@@ -1,0 +1,336 @@
+#include "DSPmain.h"
+
+#include "ParameterSet.h"
+#include "PluginAudioProcessor.h"
+
+#include <cmath>
+
+DSPmain::DSPmain (juce::AudioProcessorValueTreeState& tree,
+                  const PositionEntryNames& entryNames,
+                  const MicrophoneEntryIndex& entryIndex,
+                  const juce::File& folder,
+                  const juce::Array<bool>& inDefaultArchive)
+    : valueTreeState (tree),
+      positionEntryNames (entryNames),
+      microphoneEntryIndex (entryIndex),
+      irFolder (folder),
+      cabinetInDefaultArchive (inDefaultArchive)
+{
+    for (auto& gainStage : slotGain)
+        gainStage.setRampDurationSeconds (0.0);
+
+    exportGain.setRampDurationSeconds (0.0);
+
+    cutFilterQ = 1.0 / std::sqrt (2.0);
+
+    ciphManager = std::make_unique<CiphManager>();
+
+    const auto& ids = trackedParameterIds();
+
+    for (int index = 0; index < numTracked; ++index)
+    {
+        trackedValues[index] = valueTreeState.getRawParameterValue (ids[index]);
+        jassert (trackedValues[index] != nullptr);
+    }
+
+    for (const auto& id : ids)
+        valueTreeState.addParameterListener (id, this);
+}
+
+DSPmain::~DSPmain()
+{
+    for (const auto& id : trackedParameterIds())
+        valueTreeState.removeParameterListener (id, this);
+}
+
+const juce::StringArray& DSPmain::trackedParameterIds()
+{
+    static const juce::StringArray ids = []
+    {
+        using namespace ParameterSet;
+        juce::StringArray list;
+
+        for (auto* base : { ID::offset, ID::slotVolume, ID::pan, ID::bypass })
+            for (int slot = 1; slot <= numSlots; ++slot)
+                list.add (slotId (base, slot));
+
+        list.add (ID::mix);
+
+        for (auto* base : { ID::lowcut, ID::highcut, ID::phase, ID::swap, ID::easySlider })
+            for (int slot = 1; slot <= numSlots; ++slot)
+                list.add (slotId (base, slot));
+
+        for (auto* id : { ID::bass, ID::mid, ID::treble, ID::freq, ID::gain, ID::listen, ID::wowfx, ID::magic })
+            list.add (id);
+
+        return list;
+    }();
+
+    return ids;
+}
+
+//==============================================================================
+// Curves
+
+float DSPmain::bandGainFactor (int value)
+{
+    static constexpr float cutSideScale[] { 1.2641f, 1.2166f, 1.1868f, 1.1571f, 1.1285f,
+                                            1.1f, 1.0777f, 1.0555f, 1.0277f, 1.0f };
+    static constexpr float boostSideScale[] { 0.735f, 0.783f, 0.813f, 0.842f, 0.871f,
+                                              0.9f, 0.933f, 0.944f, 0.972f, 1.0f };
+    value = juce::jlimit (0, 100, value);
+
+    if (value == 50)
+        return 1.0f;
+
+    if (value < 50)
+    {
+        const int d = 50 - value;
+        return (50.0f - (float) d * cutSideScale[(d - 1) / 5]) * 0.00874f + 0.563f;
+    }
+
+    const int d = value - 50;
+    return (float) d * boostSideScale[(d - 1) / 5] * 0.01546f + 1.0f;
+}
+
+float DSPmain::notchGainFactor (int value)
+{
+    static constexpr float scale[] { 1.7333f, 1.6f, 1.55f, 1.5f, 1.4666f, 1.4333f, 1.3916f,
+                                     1.35f, 1.315f, 1.28f, 1.2641f, 1.2166f, 1.1868f, 1.1571f,
+                                     1.1285f, 1.1f, 1.0777f, 1.0555f, 1.0277f, 1.0f };
+    if (value <= 0)
+        return 1.0f;
+
+    value = juce::jmin (100, value);
+    const float x = (float) value * scale[(value - 1) / 5];
+    return (100.0f - x) * 0.00684f + 0.316f;
+}
+
+int DSPmain::offsetSamples (int value)
+{
+    return (int) ((double) ((float) value / 10.0f) * 4.4);
+}
+
+float DSPmain::lowCutFrequency (int value)
+{
+    return 20.0f * std::exp ((float) value * std::log (250.0f) / 100.0f);
+}
+
+float DSPmain::highCutFrequency (int value)
+{
+    return 500.0f * std::exp ((float) value * std::log (40.0f) / 100.0f);
+}
+
+float DSPmain::readRaw (Tracked index) const { return trackedValues[index]->load(); }
+int DSPmain::readInt (Tracked index) const   { return (int) readRaw (index); }
+
+float DSPmain::volume1Decibels() const  { return PluginAudioProcessor::volumeDecibels (readInt (volume1)); }
+float DSPmain::volume2Decibels() const  { return PluginAudioProcessor::volumeDecibels (readInt (volume2)); }
+float DSPmain::bassGainFactor() const   { return bandGainFactor (readInt (bass)); }
+float DSPmain::midGainFactor() const    { return bandGainFactor (readInt (mid)); }
+float DSPmain::trebleGainFactor() const { return bandGainFactor (readInt (treble)); }
+float DSPmain::freqGainFactor() const   { return notchGainFactor (readInt (gain)); }
+bool DSPmain::isBypassed1() const       { return readRaw (bypass1) != 0.0f; }
+bool DSPmain::isBypassed2() const       { return readRaw (bypass2) != 0.0f; }
+bool DSPmain::isEasyMode1() const       { return readRaw (swap1) != 0.0f; }
+bool DSPmain::isEasyMode2() const       { return readRaw (swap2) != 0.0f; }
+bool DSPmain::isListening() const       { return readRaw (listen) != 0.0f; }
+float DSPmain::isWowfxOn() const        { return readRaw (wowfx) != 0.0f ? 1.0f : 0.0f; }
+float DSPmain::isMagicOn() const        { return readRaw (magic) != 0.0f ? 1.0f : 0.0f; }
+
+//==============================================================================
+// Requests and the engine lock
+
+void DSPmain::parameterChanged (const juce::String& parameterID, float)
+{
+    const int index = trackedParameterIds().indexOf (parameterID);
+    requestedChanges.fetch_or (index >= 0 ? 1u << index : bakeOnlyRequest);
+
+    // Automation may arrive on the audio thread: never wait here. A busy engine
+    // picks the change up before it lets go of the lock.
+    EngineLock lock (engineLock, std::try_to_lock);
+
+    if (lock.owns_lock())
+        finishAndUnlock (lock);
+}
+
+void DSPmain::rebuildImpulse()
+{
+    requestedChanges.fetch_or (bakeOnlyRequest);
+    EngineLock lock (engineLock, std::try_to_lock);
+
+    if (lock.owns_lock())
+        finishAndUnlock (lock);
+}
+
+void DSPmain::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    auto safeSpec = spec;
+    safeSpec.maximumBlockSize = juce::jmax (1u, spec.maximumBlockSize);
+
+    // The convolution belongs to the thread that prepares and processes.
+    convolution.reset();
+    convolution.prepare (safeSpec);
+
+    {
+        const juce::SpinLock::ScopedLockType specLock (requestedSpecLock);
+        requestedSpec = safeSpec;
+    }
+
+    preparationRequested = true;
+
+    // Called on the audio thread when the block length changes: never wait here either.
+    EngineLock lock (engineLock, std::try_to_lock);
+
+    if (lock.owns_lock())
+        finishAndUnlock (lock);
+}
+
+bool DSPmain::hasRequests() const noexcept
+{
+    return preparationRequested.load() || requestedChanges.load() != 0;
+}
+
+void DSPmain::applyRequests()
+{
+    if (preparationRequested.exchange (false))
+    {
+        juce::dsp::ProcessSpec spec;
+        {
+            const juce::SpinLock::ScopedLockType specLock (requestedSpecLock);
+            spec = requestedSpec;
+        }
+        applyPreparation (spec);
+    }
+
+    if (const auto changes = requestedChanges.exchange (0); changes != 0)
+    {
+        cacheValues (changes);
+        bakeWhileLocked();
+    }
+}
+
+void DSPmain::finishAndUnlock (EngineLock& lock)
+{
+    // A request made between the last check and the unlock found the lock taken
+    // and left without carrying itself out, so look again after letting go.
+    do
+    {
+        while (hasRequests())
+            applyRequests();
+
+        lock.unlock();
+    }
+    while (hasRequests() && lock.try_lock());
+}
+
+//==============================================================================
+// Preparation and cached values
+
+void DSPmain::applyPreparation (const juce::dsp::ProcessSpec& spec)
+{
+    monoSpec = { spec.sampleRate, spec.maximumBlockSize, 1 };
+    numChannels = (int) spec.numChannels;
+    stereoSpec = { spec.sampleRate, spec.maximumBlockSize, 2 };
+
+    for (auto& gainStage : slotGain)
+    {
+        gainStage.reset();
+        gainStage.prepare (monoSpec);
+    }
+
+    for (auto& chain : slotCutFilters)
+    {
+        chain.reset();
+        chain.prepare (monoSpec);
+    }
+
+    cacheValues (allSlotValues);
+
+    toneFilters.reset();
+    toneFilters.prepare (stereoSpec);
+
+    voicingFilters.reset();
+    voicingFilters.prepare (monoSpec);
+
+    cacheValues (allToneValues);
+    applyStereoModeRule();
+
+    exportGain.reset();
+    exportGain.prepare (monoSpec);
+
+    prepared = true;
+
+    if (std::exchange (bakeDeferred, false))
+        bakeWhileLocked();
+}
+
+void DSPmain::cacheValues (std::uint32_t changed)
+{
+    const auto isChanged = [changed] (int index) { return (changed & (1u << index)) != 0; };
+
+    for (int slot = 0; slot < 2; ++slot)
+    {
+        const auto forSlot = [slot] (Tracked first) { return (Tracked) (first + slot); };
+
+        if (isChanged (forSlot (offset1)))
+            slotOffsetSamples[slot] = offsetSamples (readInt (forSlot (offset1)));
+
+        if (isChanged (forSlot (volume1)))
+            slotGain[slot].setGainDecibels (PluginAudioProcessor::volumeDecibels (readInt (forSlot (volume1))));
+
+        if (isChanged (forSlot (pan1)))
+            slotPan[slot] = (float) readInt (forSlot (pan1)) / 50.0f;
+
+        if (isChanged (forSlot (bypass1)))
+            slotBypassGain[slot] = readRaw (forSlot (bypass1)) != 0.0f ? 0.0f : 1.0f;
+
+        if (isChanged (forSlot (lowcut1)))
+            slotLowCutHz[slot] = lowCutFrequency (readInt (forSlot (lowcut1)));
+
+        if (isChanged (forSlot (highcut1)))
+            slotHighCutHz[slot] = highCutFrequency (readInt (forSlot (highcut1)));
+
+        if (isChanged (forSlot (phase1)))
+            slotPolarity[slot] = readInt (forSlot (phase1)) == 1 ? -1.0f : 1.0f;
+
+        if (isChanged (forSlot (swap1)))
+            slotEasyMode[slot] = readRaw (forSlot (swap1)) != 0.0f;
+
+        if (isChanged (forSlot (easySlider1)))
+            slotEasySlider[slot] = readInt (forSlot (easySlider1));
+    }
+
+    if (isChanged (mix))
+    {
+        const float share = (float) readInt (mix) / 100.0f;
+        slotMixShare[0] = 1.0f - share;
+        slotMixShare[1] = share;
+    }
+
+    if (isChanged (bass))    bassGain = bandGainFactor (readInt (bass));
+    if (isChanged (mid))     midGain = bandGainFactor (readInt (mid));
+    if (isChanged (treble))  trebleGain = bandGainFactor (readInt (treble));
+    if (isChanged (freq))    freqHz = 2000.0 + 20.0 * readInt (freq);
+    if (isChanged (gain))    freqGain = notchGainFactor (readInt (gain));
+    if (isChanged (listen))  listenMode = readRaw (listen) != 0.0f;
+
+    if (isChanged (wowfx) || isChanged (magic))
+        applyStereoModeRule();
+}
+
+void DSPmain::applyStereoModeRule()
+{
+    int mode = 0;
+
+    if (numChannels == 2)
+        mode = readRaw (wowfx) != 0.0f ? 1 : (readRaw (magic) != 0.0f ? 2 : 0);
+
+    stereoMode = mode;
+
+    if (mode != designedMode)
+    {
+        designedMode = mode;
+        voicingDirty = true;
+    }
+}

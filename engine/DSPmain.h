@@ -1,0 +1,197 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include "CiphManager.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+/** The impulse-response engine: holds the two slot responses, bakes them into
+    one stereo response and owns the convolution that the processor runs.
+
+    Loads, bakes, preparation and the cached parameter values are serialised by
+    one engine lock. Callers that must not wait (the audio thread, and any thread
+    that changes a parameter) only try it: a parameter change or preparation that
+    finds the engine busy is left as a request that the thread holding the lock
+    carries out before it lets go, and a lazy load that finds it busy is simply
+    retried by the audio callback on a later block. The audio callback reaches
+    the baked response only through the hand-off below.
+*/
+class DSPmain : public juce::Component,
+                public juce::AudioProcessorValueTreeState::Listener
+{
+public:
+    using PositionEntryNames = juce::Array<juce::Array<juce::StringArray>>;
+    using MicrophoneEntryIndex = juce::Array<juce::Array<int>>;
+
+    DSPmain (juce::AudioProcessorValueTreeState& valueTreeState,
+             const PositionEntryNames& positionEntryNames,
+             const MicrophoneEntryIndex& microphoneEntryIndex,
+             const juce::File& irFolder,
+             const juce::Array<bool>& cabinetInDefaultArchive);
+    ~DSPmain() override;
+
+    /** Prepares the convolution for the host's rate, block size and channel count,
+        resets every filter and caches all tracked parameters. Does not bake, except
+        for a bake that was asked for before the engine was first prepared. */
+    void prepare (const juce::dsp::ProcessSpec& spec);
+
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+
+    /** Loads a slot (1 or 2) from its own cabinet, microphone and position
+        parameters. Called by the audio callback: never waits, and does nothing
+        while another load or bake runs; the caller retries on a later block. */
+    void loadSlot (int slot);
+
+    /** Loads one response into a slot ("1" is slot 1, any other text slot 2)
+        and bakes. Waits for a load or bake running on another thread. */
+    void loadImpulse (int cabinet, int microphone, const juce::String& positionCode, const juce::String& slot);
+
+    /** Asks for a new combined response from the two slots and the cached values. */
+    void rebuildImpulse();
+
+    // Parameter curves, read from the current raw values.
+    float volume1Decibels() const;
+    float volume2Decibels() const;
+    float bassGainFactor() const;
+    float midGainFactor() const;
+    float trebleGainFactor() const;
+    float freqGainFactor() const;
+    bool isBypassed1() const;
+    bool isBypassed2() const;
+    bool isEasyMode1() const;
+    bool isEasyMode2() const;
+    bool isListening() const;
+    float isWowfxOn() const;
+    float isMagicOn() const;
+
+    /** The tone-band curve of "bass", "mid" and "treble" (0..100 to a linear factor). */
+    static float bandGainFactor (int value);
+    /** The curve of "gain", the cut of the freq stage (0..100 to a linear factor). */
+    static float notchGainFactor (int value);
+    static int offsetSamples (int value);
+    static float lowCutFrequency (int value);
+    static float highCutFrequency (int value);
+
+    /** The 27 parameters the engine follows, in registration order. */
+    static const juce::StringArray& trackedParameterIds();
+
+    using StereoFilter = juce::dsp::ProcessorDuplicator<juce::dsp::IIR::Filter<float>,
+                                                        juce::dsp::IIR::Coefficients<float>>;
+    using MonoFilter = juce::dsp::IIR::Filter<float>;
+
+    // Everything below that the bake writes is guarded by the engine lock; other
+    // threads read the meter values and the export copy without it.
+    juce::AudioProcessorValueTreeState& valueTreeState;
+    const PositionEntryNames& positionEntryNames;
+    const MicrophoneEntryIndex& microphoneEntryIndex;
+    const juce::File& irFolder;
+    const juce::Array<bool>& cabinetInDefaultArchive;
+
+    const double irSampleRate = 48000.0;
+    int numChannels = 1;
+
+    juce::AudioBuffer<float> slotImpulse[2];
+
+    juce::dsp::Convolution convolution;
+
+    juce::dsp::Gain<float> slotGain[2];
+    juce::dsp::ProcessorChain<StereoFilter, StereoFilter> slotCutFilters[2];
+
+    float slotBypassGain[2] { 1.0f, 1.0f };
+    int slotOffsetSamples[2] { 0, 0 };
+    const int irLength = 9644;
+    float slotPan[2] { 0.0f, 0.0f };
+    float slotLowCutHz[2] { 20.0f, 20.0f };
+    float slotHighCutHz[2] { 20000.0f, 20000.0f };
+    float slotPolarity[2] { 1.0f, 1.0f };
+    float slotMixShare[2] { 0.0f, 0.0f };
+    bool slotEasyMode[2] { false, false };
+    int slotEasySlider[2] { 5, 5 };
+    double cutFilterQ = 0.0;
+
+    std::unique_ptr<CiphManager> ciphManager;
+
+    // The hand-off: the bake moves its result in under the spin lock; the audio
+    // callback only tries the lock and moves the response into the convolution.
+    juce::AudioBuffer<float> pendingImpulse;
+    bool impulsePending = false;
+    juce::SpinLock handOffLock;
+
+    /** Left channel of the last bake, for the export. */
+    juce::AudioBuffer<float> combinedImpulseCopy;
+
+    juce::dsp::ProcessorChain<StereoFilter, StereoFilter, StereoFilter, StereoFilter> toneFilters;
+    juce::dsp::ProcessorChain<MonoFilter, MonoFilter, MonoFilter, MonoFilter, MonoFilter, MonoFilter> voicingFilters;
+
+    float bassGain = 1.0f;
+    float midGain = 1.0f;
+    float trebleGain = 1.0f;
+    double freqHz = 3000.0;
+    float freqGain = 1.0f;
+    bool listenMode = false;
+    int stereoMode = 0;
+    int designedMode = 0;
+    bool voicingDirty = false;
+
+    std::atomic<bool> slotLoaded[2] { false, false };
+
+    juce::dsp::ProcessSpec monoSpec { 48000.0, 512, 1 };
+    juce::dsp::ProcessSpec stereoSpec { 48000.0, 512, 2 };
+
+    juce::dsp::Gain<float> exportGain;
+
+    float slotPeak[2] { 0.0f, 0.0f };
+
+private:
+    friend struct DSPmainTestAccess;
+
+    enum Tracked
+    {
+        offset1, offset2, volume1, volume2, pan1, pan2, bypass1, bypass2, mix,
+        lowcut1, lowcut2, highcut1, highcut2, phase1, phase2, swap1, swap2,
+        easySlider1, easySlider2, bass, mid, treble, freq, gain, listen, wowfx, magic,
+        numTracked
+    };
+
+    static constexpr std::uint32_t bakeOnlyRequest = 1u << numTracked;
+    static constexpr std::uint32_t allSlotValues = (1u << bass) - 1u;
+    static constexpr std::uint32_t allToneValues = ((1u << wowfx) - 1u) & ~allSlotValues;
+
+    using EngineLock = std::unique_lock<std::mutex>;
+
+    // Carries out every request left by callers that found the engine busy, then
+    // lets go; takes the lock again while new requests keep arriving.
+    void finishAndUnlock (EngineLock&);
+    bool hasRequests() const noexcept;
+    void applyRequests();
+
+    void applyPreparation (const juce::dsp::ProcessSpec&);
+    void cacheValues (std::uint32_t changed);
+    void applyStereoModeRule();
+
+    void loadSlotFromParameters (int slotIndex);
+    void loadImpulseWhileLocked (int cabinet, int microphone, const juce::String& positionCode, int slotIndex);
+    void bakeWhileLocked();
+
+    float readRaw (Tracked) const;
+    int readInt (Tracked) const;
+
+    std::mutex engineLock;
+    std::atomic<std::uint32_t> requestedChanges { 0 };
+    std::atomic<bool> preparationRequested { false };
+    juce::SpinLock requestedSpecLock;
+    juce::dsp::ProcessSpec requestedSpec { 48000.0, 512, 1 };
+
+    bool prepared = false;
+    bool bakeDeferred = false;
+
+    // Raw values of the tracked parameters, looked up once.
+    std::atomic<float>* trackedValues[numTracked] {};
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DSPmain)
+};

@@ -1,0 +1,130 @@
+#include "DSPmain.h"
+
+#include "CabinetTable.h"
+#include "LibrarySettings.h"
+#include "MicPositionCode.h"
+#include "NonFiniteSamples.h"
+#include "ParameterSet.h"
+#include "XorDecryptionStream.h"
+
+void DSPmain::loadSlot (int slot)
+{
+    EngineLock lock (engineLock, std::try_to_lock);
+
+    // Another load or bake is running: the audio callback asks again next block.
+    if (! lock.owns_lock())
+        return;
+
+    while (hasRequests())
+        applyRequests();
+
+    loadSlotFromParameters (slot == 1 ? 0 : 1);
+    finishAndUnlock (lock);
+}
+
+void DSPmain::loadImpulse (int cabinet, int microphone, const juce::String& positionCode, const juce::String& slot)
+{
+    EngineLock lock (engineLock);
+
+    while (hasRequests())
+        applyRequests();
+
+    loadImpulseWhileLocked (cabinet, microphone, positionCode, slot == "1" ? 0 : 1);
+    finishAndUnlock (lock);
+}
+
+void DSPmain::loadSlotFromParameters (int slotIndex)
+{
+    using namespace ParameterSet;
+    const int slot = slotIndex + 1;
+    const auto read = [this, slot] (const char* base) { return ParameterSet::readInt (valueTreeState, slotId (base, slot)); };
+
+    const auto code = MicPositionCode::fromSteps (read (ID::micAimX), read (ID::micAimZ), read (ID::micDegree));
+    loadImpulseWhileLocked (read (ID::cabinets), read (ID::microphones), code, slotIndex);
+}
+
+void DSPmain::loadImpulseWhileLocked (int cabinet, int microphone, const juce::String& positionCode, int slotIndex)
+{
+    // The catalogue has no row for an index out of range (the slot editor can pass -1).
+    if (! juce::isPositiveAndBelow (cabinet, juce::jmin (positionEntryNames.size(), microphoneEntryIndex.size(),
+                                                         cabinetInDefaultArchive.size()))
+        || ! juce::isPositiveAndBelow (microphone, juce::jmin (positionEntryNames.getReference (cabinet).size(),
+                                                               microphoneEntryIndex.getReference (cabinet).size())))
+        return;
+
+    const auto& names = positionEntryNames.getReference (cabinet).getReference (microphone);
+
+    int place = -1;
+
+    for (int i = 0; i < names.size() && place < 0; ++i)
+        if (names[i].isNotEmpty())
+            if (const auto code = ciphManager->positionCodeFor (names[i]); code.has_value() && *code == positionCode)
+                place = i;
+
+    if (place < 0)
+        return;
+
+    const int entry = microphoneEntryIndex.getReference (cabinet).getUnchecked (microphone) + 1 + place;
+    const auto archive = irFolder.getChildFile (cabinetInDefaultArchive.getUnchecked (cabinet)
+                                                    ? juce::String ("DEFAULT.cab")
+                                                    : CabinetTable::folderName (cabinet) + ".cab");
+
+    // An archive removed or damaged since the catalogue was read gives no stream:
+    // that load is treated like a position that is not in the library.
+    juce::ZipFile zip (archive);
+    std::unique_ptr<juce::InputStream> entryStream (zip.createStreamForEntry (entry));
+
+    if (entryStream == nullptr)
+        return;
+
+    juce::MemoryOutputStream plainBytes;
+    {
+        XorDecryptionStream unscrambled (entryStream, LibrarySettings::scrambleKey());
+        char chunk[8192];
+
+        while (! entryStream->isExhausted())
+        {
+            const int numRead = unscrambled.read (chunk, (int) sizeof (chunk));
+
+            if (numRead <= 0)
+                break;
+
+            plainBytes.write (chunk, (size_t) numRead);
+        }
+    }
+
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+
+    auto& buffer = slotImpulse[slotIndex];
+    buffer.clear();
+
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (
+        std::make_unique<juce::MemoryInputStream> (plainBytes.getData(), plainBytes.getDataSize(), false)));
+
+    if (reader != nullptr)
+    {
+        buffer.setSize (1, irLength, false, false, false);
+
+        // Samples beyond the end of the slot are left out rather than written past it.
+        const int offset = slotOffsetSamples[slotIndex];
+        const int numToRead = (int) juce::jlimit ((juce::int64) 0, (juce::int64) (irLength - offset), reader->lengthInSamples);
+
+        reader->read (&buffer, offset, numToRead, 0, false, false);
+        NonFiniteSamples::replaceWithZero (buffer.getWritePointer (0), buffer.getNumSamples());
+
+        slotLoaded[slotIndex].store (true);
+    }
+
+    reader.reset();
+
+    if (buffer.getNumChannels() > 0)
+    {
+        const auto peak = buffer.getMagnitude (0, 0, buffer.getNumSamples());
+
+        if (juce::Decibels::gainToDecibels (peak, -100.0f) > -0.1f)
+            buffer.applyGain (0.9885f / peak);
+    }
+
+    bakeWhileLocked();
+}

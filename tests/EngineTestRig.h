@@ -1,0 +1,179 @@
+#pragma once
+
+#include "TestHelpers.h"
+#include "TestImpulseArchive.h"
+
+#include "engine/CabinetTable.h"
+#include "engine/DSPmain.h"
+#include "engine/ParameterSet.h"
+#include "engine/PluginAudioProcessor.h"
+
+#include <vector>
+
+/** Holds a parameter tree of the real layout without the rest of the processor. */
+class ParameterHost : public juce::AudioProcessor
+{
+public:
+    ParameterHost()
+        : juce::AudioProcessor (BusesProperties()
+                                    .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                    .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+    {
+    }
+
+    const juce::String getName() const override { return "ParameterHost"; }
+    void prepareToPlay (double, int) override {}
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock&) override {}
+    void setStateInformation (const void*, int) override {}
+
+    juce::AudioProcessorValueTreeState tree { *this, nullptr, ParameterSet::stateType,
+                                              PluginAudioProcessor::createParameterLayout() };
+};
+
+/** Sets a parameter to a raw value the way a host or an attachment does (listeners are called). */
+inline void setParameter (juce::AudioProcessorValueTreeState& tree, const juce::String& id, float rawValue)
+{
+    auto* parameter = tree.getParameter (id);
+    ASSERT_NE (parameter, nullptr) << id;
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (rawValue));
+}
+
+/** An engine over a parameter tree and catalogue tables that a test fills itself. */
+struct EngineTestRig
+{
+    static constexpr int irLength = 9644;
+
+    EngineTestRig()
+    {
+        positionEntryNames.resize (CabinetTable::numCabinets);
+        microphoneEntryIndex.resize (CabinetTable::numCabinets);
+        cabinetInDefaultArchive.resize (CabinetTable::numCabinets);
+
+        for (int cabinet = 0; cabinet < CabinetTable::numCabinets; ++cabinet)
+        {
+            auto& names = positionEntryNames.getReference (cabinet);
+            names.resize (CabinetTable::numMicrophones);
+
+            for (auto& list : names)
+                for (int i = 0; i < CabinetTable::numPositions; ++i)
+                    list.add ({});
+
+            microphoneEntryIndex.getReference (cabinet).insertMultiple (0, 0, CabinetTable::numMicrophones);
+        }
+
+        irFolder = dataRoot.irFolder();
+        irFolder.createDirectory();
+        engine = std::make_unique<DSPmain> (host.tree, positionEntryNames, microphoneEntryIndex,
+                                            irFolder, cabinetInDefaultArchive);
+    }
+
+    void set (const juce::String& id, float rawValue) { setParameter (host.tree, id, rawValue); }
+    void setSlot (const char* base, int slot, float rawValue) { set (ParameterSet::slotId (base, slot), rawValue); }
+
+    void prepare (int channels = 2, double sampleRate = 48000.0, int blockSize = 512)
+    {
+        engine->prepare ({ sampleRate, (juce::uint32) blockSize, (juce::uint32) channels });
+    }
+
+    /** Puts a response straight into a slot, as a successful load would. */
+    void fillSlot (int slot, const std::vector<float>& samples)
+    {
+        auto& buffer = engine->slotImpulse[slot - 1];
+        buffer.setSize (1, irLength);
+        buffer.clear();
+        buffer.copyFrom (0, 0, samples.data(), juce::jmin (irLength, (int) samples.size()));
+        engine->slotLoaded[slot - 1] = true;
+    }
+
+    /** Writes an archive for one cabinet and microphone and records its entries in the tables,
+        as the catalogue scan would. */
+    juce::File installArchive (int cabinet, int microphone, const std::vector<TestImpulseArchive::Entry>& entries,
+                               bool inDefaultArchive = false)
+    {
+        const auto folderName = CabinetTable::folderName (cabinet);
+        const auto archive = irFolder.getChildFile (inDefaultArchive ? juce::String ("DEFAULT.cab") : folderName + ".cab");
+        TestImpulseArchive::write (archive, folderName, CabinetTable::microphoneName (microphone), entries);
+
+        auto& names = positionEntryNames.getReference (cabinet).getReference (microphone);
+
+        for (int i = 0; i < (int) entries.size(); ++i)
+            names.set (i, entries[(size_t) i].storedName);
+
+        microphoneEntryIndex.getReference (cabinet).set (microphone, 1);
+        cabinetInDefaultArchive.set (cabinet, inDefaultArchive);
+        return archive;
+    }
+
+    std::vector<float> slotSamples (int slot) const
+    {
+        const auto& buffer = engine->slotImpulse[slot - 1];
+
+        if (buffer.getNumChannels() == 0)
+            return {};
+
+        return { buffer.getReadPointer (0), buffer.getReadPointer (0) + buffer.getNumSamples() };
+    }
+
+    /** The pending response, or an empty buffer when none is pending. */
+    juce::AudioBuffer<float> takePending()
+    {
+        const juce::SpinLock::ScopedLockType lock (engine->handOffLock);
+
+        if (! std::exchange (engine->impulsePending, false))
+            return {};
+
+        return std::move (engine->pendingImpulse);
+    }
+
+    TemporaryDataRoot dataRoot;
+    ParameterHost host;
+    DSPmain::PositionEntryNames positionEntryNames;
+    DSPmain::MicrophoneEntryIndex microphoneEntryIndex;
+    juce::File irFolder;
+    juce::Array<bool> cabinetInDefaultArchive;
+    std::unique_ptr<DSPmain> engine;
+};
+
+/** A decaying, sign-alternating response: not symmetric, so that filters and
+    channels can be told apart. */
+inline std::vector<float> testResponse (float peak = 0.8f, int length = 2000, float decay = 0.995f)
+{
+    std::vector<float> samples ((size_t) length);
+    float level = peak;
+
+    for (int i = 0; i < length; ++i)
+    {
+        samples[(size_t) i] = level * std::sin (0.3f * (float) i + 0.5f);
+        level *= decay;
+    }
+
+    samples[0] = peak;
+    return samples;
+}
+
+inline std::vector<float> channelOf (const juce::AudioBuffer<float>& buffer, int channel)
+{
+    return { buffer.getReadPointer (channel), buffer.getReadPointer (channel) + buffer.getNumSamples() };
+}
+
+inline float maxAbsDifference (const std::vector<float>& a, const std::vector<float>& b)
+{
+    float worst = a.size() == b.size() ? 0.0f : std::numeric_limits<float>::infinity();
+
+    for (size_t i = 0; i < juce::jmin (a.size(), b.size()); ++i)
+        worst = juce::jmax (worst, std::abs (a[i] - b[i]));
+
+    return worst;
+}
