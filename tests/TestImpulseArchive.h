@@ -2,6 +2,9 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <gtest/gtest.h>
+
+#include "LibraryWriter.h"
 #include "engine/LibrarySettings.h"
 
 #include <vector>
@@ -37,17 +40,6 @@ namespace TestImpulseArchive
         return wavBytes (audio);
     }
 
-    inline juce::MemoryBlock scrambled (const juce::MemoryBlock& plain)
-    {
-        const auto& key = LibrarySettings::scrambleKey();
-        juce::MemoryBlock result (plain);
-
-        for (size_t i = 0; i < result.getSize(); ++i)
-            result[i] = (char) (result[i] ^ key[i % key.size()]);
-
-        return result;
-    }
-
     /** The name under which the library stores this position code. */
     inline juce::String storedNameFor (const juce::String& positionCode)
     {
@@ -63,22 +55,14 @@ namespace TestImpulseArchive
     inline void write (const juce::File& archive, const juce::String& cabinetFolder,
                        const juce::String& microphone, const std::vector<Entry>& entries)
     {
-        juce::ZipFile::Builder builder;
-        const auto addEntry = [&builder] (const juce::String& name, const juce::MemoryBlock& data)
-        {
-            builder.addEntry (new juce::MemoryInputStream (data, true), 0, name, juce::Time());
-        };
-
         const auto cabinetPath = cabinetFolder + "/";
         const auto microphonePath = cabinetPath + microphone + "/";
-        addEntry (cabinetPath, {});
-        addEntry (microphonePath, {});
+        std::vector<LibraryWriter::Entry> stored { { cabinetPath, {} }, { microphonePath, {} } };
 
         for (const auto& entry : entries)
-            addEntry (microphonePath + entry.storedName + "_ir.wav", scrambled (entry.data));
+            stored.push_back ({ microphonePath + entry.storedName + LibraryWriter::entryTail,
+                                LibraryWriter::scramble (entry.data) });
 
-        archive.deleteFile();
-        juce::FileOutputStream out (archive);
-        builder.writeToStream (out, nullptr);
+        ASSERT_TRUE (LibraryWriter::writeArchive (archive, stored));
     }
 }

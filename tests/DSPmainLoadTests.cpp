@@ -1,0 +1,264 @@
+#include "EngineTestRig.h"
+
+using namespace ParameterSet;
+using TestImpulseArchive::Entry;
+using TestImpulseArchive::storedNameFor;
+using TestImpulseArchive::wavBytes;
+
+namespace
+{
+    constexpr int cabinet = 4;
+    constexpr int microphone = 3;
+    const juce::String centre = "Z00_XC00_W00";
+
+    std::vector<float> ramp (int length, float peak)
+    {
+        std::vector<float> samples ((size_t) length);
+
+        for (int i = 0; i < length; ++i)
+            samples[(size_t) i] = peak * (float) (i + 1) / (float) length * (i % 2 == 0 ? 1.0f : -1.0f);
+
+        return samples;
+    }
+
+    Entry entryFor (const juce::String& code, const std::vector<float>& samples)
+    {
+        return { storedNameFor (code), wavBytes (samples) };
+    }
+
+    float peakOf (const std::vector<float>& samples)
+    {
+        float peak = 0.0f;
+
+        for (auto s : samples)
+            peak = juce::jmax (peak, std::abs (s));
+
+        return peak;
+    }
+}
+
+TEST (DSPmainLoad, EntryLandsAfterTheSlotOffsetFollowedByZeros)
+{
+    EngineTestRig rig;
+    const auto samples = ramp (100, 0.5f);
+    rig.installArchive (cabinet, microphone, { entryFor (centre, samples) });
+    rig.setSlot (ID::offset, 1, 100.0f);
+
+    rig.engine->loadImpulse (cabinet, microphone, centre, "1");
+
+    ASSERT_TRUE (rig.engine->slotLoaded[0]);
+    const auto slot = rig.slotSamples (1);
+    ASSERT_EQ ((int) slot.size(), 9644);
+
+    for (int i = 0; i < 9644; ++i)
+    {
+        const float expected = i >= 44 && i < 144 ? samples[(size_t) (i - 44)] : 0.0f;
+        ASSERT_EQ (slot[(size_t) i], expected) << i;
+    }
+}
+
+TEST (DSPmainLoad, EntryLongerThanTheSlotIsCutAtTheSlotEnd)
+{
+    EngineTestRig rig;
+    const auto samples = ramp (12000, 0.5f);
+    rig.installArchive (cabinet, microphone, { entryFor (centre, samples) });
+    rig.setSlot (ID::offset, 1, 100.0f);
+
+    rig.engine->loadImpulse (cabinet, microphone, centre, "1");
+
+    ASSERT_TRUE (rig.engine->slotLoaded[0]);
+    const auto slot = rig.slotSamples (1);
+    ASSERT_EQ ((int) slot.size(), 9644);
+    EXPECT_EQ (slot[43], 0.0f);
+    EXPECT_EQ (slot[44], samples[0]);
+    EXPECT_EQ (slot[9643], samples[9599]);
+}
+
+TEST (DSPmainLoad, PeakAboveMinusPointOneDecibelIsLimited)
+{
+    struct Case
+    {
+        float peak, expectedPeak;
+    };
+
+    for (const auto& c : { Case { 1.0f, 0.9885f }, Case { 0.98f, 0.98f }, Case { 0.99f, 0.9885f } })
+    {
+        EngineTestRig rig;
+        rig.installArchive (cabinet, microphone, { entryFor (centre, ramp (500, c.peak)) });
+        rig.engine->loadImpulse (cabinet, microphone, centre, "2");
+
+        EXPECT_NEAR (peakOf (rig.slotSamples (2)), c.expectedPeak, 1.0e-6f) << c.peak;
+    }
+}
+
+TEST (DSPmainLoad, StereoEntryContributesItsFirstChannel)
+{
+    EngineTestRig rig;
+    juce::AudioBuffer<float> stereo (2, 300);
+    stereo.clear();
+    stereo.setSample (0, 10, 0.5f);
+    stereo.setSample (1, 20, 0.7f);
+    rig.installArchive (cabinet, microphone, { { storedNameFor (centre), wavBytes (stereo) } });
+
+    rig.engine->loadImpulse (cabinet, microphone, centre, "1");
+
+    const auto slot = rig.slotSamples (1);
+    ASSERT_EQ ((int) slot.size(), 9644);
+    EXPECT_EQ (slot[10], 0.5f);
+    EXPECT_EQ (slot[20], 0.0f);
+}
+
+TEST (DSPmainLoad, LoadSlotFindsTheEntryOfTheSlotsPosition)
+{
+    EngineTestRig rig;
+    const juce::String codes[] { centre, "Z01_XL03_W02", "Z02_XR06_W01" };
+    std::vector<Entry> entries;
+
+    for (int i = 0; i < 3; ++i)
+        entries.push_back (entryFor (codes[i], std::vector<float> (10, 0.1f * (float) (i + 1))));
+
+    rig.installArchive (cabinet, microphone, entries);
+    rig.setSlot (ID::cabinets, 2, (float) cabinet);
+    rig.setSlot (ID::microphones, 2, (float) microphone);
+    rig.setSlot (ID::micAimX, 2, -3.0f);
+    rig.setSlot (ID::micAimZ, 2, -1.0f);
+    rig.setSlot (ID::micDegree, 2, 2.0f);
+
+    rig.engine->loadSlot (2);
+
+    EXPECT_FALSE (rig.engine->slotLoaded[0]);
+    ASSERT_TRUE (rig.engine->slotLoaded[1]);
+    EXPECT_FLOAT_EQ (rig.slotSamples (2)[0], 0.2f);
+
+    // Any slot text but "1" is slot 2.
+    rig.engine->loadImpulse (cabinet, microphone, "Z02_XR06_W01", "x");
+    EXPECT_FLOAT_EQ (rig.slotSamples (2)[0], 0.3f);
+    EXPECT_FALSE (rig.engine->slotLoaded[0]);
+}
+
+TEST (DSPmainLoad, ReadsServedCabinetsFromTheDefaultArchive)
+{
+    EngineTestRig rig;
+    rig.installArchive (18, 0, { entryFor (centre, std::vector<float> (10, 0.25f)) }, true);
+
+    rig.engine->loadImpulse (18, 0, centre, "1");
+
+    ASSERT_TRUE (rig.engine->slotLoaded[0]);
+    EXPECT_EQ (rig.slotSamples (1)[0], 0.25f);
+}
+
+TEST (DSPmainLoad, LoadsNothingWithoutAMatchingEntry)
+{
+    struct Case
+    {
+        int cabinet, microphone;
+        juce::String code;
+    };
+
+    const Case cases[] { { -1, microphone, centre }, { 35, microphone, centre }, { cabinet, -1, centre },
+                         { cabinet, 12, centre }, { cabinet, microphone, "Z02_XL01_W01" },
+                         { cabinet, microphone + 1, centre }, { cabinet + 1, microphone, centre } };
+
+    EngineTestRig rig;
+    rig.installArchive (cabinet, microphone, { entryFor (centre, ramp (50, 0.5f)) });
+    rig.fillSlot (2, testResponse());
+    rig.prepare();
+
+    for (const auto& c : cases)
+    {
+        rig.engine->loadImpulse (c.cabinet, c.microphone, c.code, "1");
+        EXPECT_FALSE (rig.engine->slotLoaded[0]) << c.cabinet << " " << c.microphone << " " << c.code;
+        EXPECT_EQ (rig.takePending().getNumSamples(), 0) << "nothing read, nothing baked";
+    }
+}
+
+TEST (DSPmainLoad, ArchiveThatVanishedOrBrokeAfterTheScanLoadsNothing)
+{
+    EngineTestRig rig;
+    const auto archive = rig.installArchive (cabinet, microphone, { entryFor (centre, std::vector<float> (10, 0.25f)),
+                                                                    entryFor ("Z00_XC00_W01", std::vector<float> (10, 0.5f)) });
+    rig.fillSlot (2, testResponse());
+    rig.prepare();
+    rig.engine->loadImpulse (cabinet, microphone, centre, "1");
+    ASSERT_GT (rig.takePending().getNumSamples(), 0);
+
+    const auto damage = [&archive] (int kind)
+    {
+        if (kind == 0)
+            return archive.deleteFile();
+
+        if (kind == 1)
+            return archive.replaceWithText ("not a zip file");
+
+        // Cut in the middle of the directory.
+        juce::MemoryBlock bytes;
+        archive.loadFileAsData (bytes);
+        bytes.setSize (bytes.getSize() - 40);
+        return archive.replaceWithData (bytes.getData(), bytes.getSize());
+    };
+
+    for (int kind = 0; kind < 3; ++kind)
+    {
+        rig.installArchive (cabinet, microphone, { entryFor (centre, std::vector<float> (10, 0.25f)),
+                                                   entryFor ("Z00_XC00_W01", std::vector<float> (10, 0.5f)) });
+        ASSERT_TRUE (damage (kind));
+
+        rig.engine->loadImpulse (cabinet, microphone, "Z00_XC00_W01", "1");
+
+        EXPECT_TRUE (rig.engine->slotLoaded[0]) << kind;
+        EXPECT_EQ (rig.slotSamples (1)[0], 0.25f) << "the slot keeps its response; damage " << kind;
+        EXPECT_EQ (rig.takePending().getNumSamples(), 0) << "no bake; damage " << kind;
+    }
+}
+
+TEST (DSPmainLoad, EntryThatIsNoAudioClearsTheSlotAndStillBakes)
+{
+    EngineTestRig rig;
+    juce::MemoryBlock garbage (3000);
+    garbage.fillWith (0x5a);
+    rig.installArchive (cabinet, microphone, { entryFor (centre, std::vector<float> (10, 0.25f)),
+                                               { storedNameFor ("Z00_XR01_W00"), garbage } });
+    rig.fillSlot (2, testResponse());
+    rig.prepare();
+    rig.engine->loadImpulse (cabinet, microphone, centre, "1");
+    ASSERT_GT (rig.takePending().getNumSamples(), 0);
+
+    rig.engine->loadImpulse (cabinet, microphone, "Z00_XR01_W00", "1");
+
+    EXPECT_TRUE (rig.engine->slotLoaded[0]);
+    EXPECT_EQ ((int) rig.slotSamples (1).size(), 9644);
+    EXPECT_EQ (peakOf (rig.slotSamples (1)), 0.0f);
+    EXPECT_GT (rig.takePending().getNumSamples(), 0);
+}
+
+TEST (DSPmainLoad, NonFiniteSamplesOfAnEntryBecomeSilence)
+{
+    EngineTestRig rig;
+    auto samples = ramp (100, 0.5f);
+    samples[3] = std::numeric_limits<float>::quiet_NaN();
+    samples[7] = std::numeric_limits<float>::infinity();
+    rig.installArchive (cabinet, microphone, { entryFor (centre, samples) });
+
+    rig.engine->loadImpulse (cabinet, microphone, centre, "1");
+
+    const auto slot = rig.slotSamples (1);
+    ASSERT_EQ ((int) slot.size(), 9644);
+    EXPECT_EQ (slot[3], 0.0f);
+    EXPECT_EQ (slot[7], 0.0f);
+    EXPECT_EQ (slot[4], samples[4]);
+}
+
+TEST (DSPmainLoad, BakesOnlyOnceBothSlotsAreLoaded)
+{
+    EngineTestRig rig;
+    rig.installArchive (cabinet, microphone, { entryFor (centre, ramp (100, 0.5f)) });
+    rig.prepare();
+
+    rig.engine->loadImpulse (cabinet, microphone, centre, "1");
+    EXPECT_EQ (rig.takePending().getNumSamples(), 0);
+
+    rig.engine->loadImpulse (cabinet, microphone, centre, "2");
+    const auto pending = rig.takePending();
+    EXPECT_EQ (pending.getNumChannels(), 2);
+    EXPECT_EQ (pending.getNumSamples(), 9644);
+}
