@@ -29,6 +29,10 @@ PluginAudioProcessor::PluginAudioProcessor()
 
     catalogue.scan (getIrFolder());
 
+    dspMain = std::make_unique<DSPmain> (parameterTree, catalogue.positionEntryNames, catalogue.microphoneEntryIndex,
+                                         catalogue.irFolder, catalogue.cabinetInDefaultArchive);
+    powerValue = parameterTree.getRawParameterValue (ParameterSet::ID::power);
+
     parameterTree.addParameterListener (ParameterSet::ID::volume, this);
 }
 

@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include "DSPmain.h"
 #include "IrCatalogue.h"
 #include "MenuAudioProcessor.h"
 
@@ -73,6 +74,8 @@ public:
 
     juce::AudioProcessorValueTreeState parameterTree;
     IrCatalogue catalogue;
+    // Declared after the catalogue: the engine holds references into it.
+    std::unique_ptr<DSPmain> dspMain;
 
     juce::dsp::Gain<float> outputGain;
 
@@ -87,6 +90,9 @@ public:
 
 private:
     void storeCabinetsAtSync();
+
+    // Looked up once: a lookup by name on the audio thread would allocate.
+    std::atomic<float>* powerValue = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginAudioProcessor)
 };

@@ -1,5 +1,6 @@
 #include "PluginAudioProcessor.h"
 
+#include "NonFiniteSamples.h"
 #include "ParameterSet.h"
 
 #include <cmath>
@@ -59,6 +60,8 @@ void PluginAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
                                         (juce::uint32) juce::jmax (getTotalNumInputChannels(),
                                                                    getTotalNumOutputChannels()) };
 
+    dspMain->prepare (spec);
+
     outputGain.prepare (spec);
     outputGain.setRampDurationSeconds (0.0);
     outputGain.setGainLinear (decibelsToGain (volumeDecibels()));
@@ -95,7 +98,7 @@ void PluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     for (int channel = numInputs; channel < numOutputs; ++channel)
         buffer.clear (channel, 0, numSamples);
 
-    if (ParameterSet::readInt (parameterTree, ParameterSet::ID::power) == 0)
+    if ((int) powerValue->load() == 0)
     {
         slotLevelDb[0] = slotLevelDb[1] = -100.0f;
         outputLevelDb[0] = outputLevelDb[1] = -100.0f;
@@ -108,6 +111,37 @@ void PluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     inputLevel = buffer.getMagnitude (0, 0, numSamples);
 
     juce::dsp::AudioBlock<float> block (buffer);
+
+    // The convolution takes mono or stereo blocks only.
+    if (buffer.getNumChannels() <= 2)
+    {
+        auto& engine = *dspMain;
+
+        // Normally only in the first block: both slots are read from disk here.
+        for (int slot = 1; slot <= 2; ++slot)
+            if (! engine.slotLoaded[slot - 1].load())
+                engine.loadSlot (slot);
+
+        {
+            const juce::SpinLock::ScopedTryLockType handOff (engine.handOffLock);
+
+            if (handOff.isLocked() && engine.impulsePending)
+            {
+                engine.convolution.loadImpulseResponse (std::move (engine.pendingImpulse), engine.irSampleRate,
+                                                        juce::dsp::Convolution::Stereo::yes,
+                                                        juce::dsp::Convolution::Trim::no,
+                                                        juce::dsp::Convolution::Normalise::no);
+                engine.impulsePending = false;
+            }
+        }
+
+        // A single NaN or infinity would leave the convolution's output non-finite for good.
+        for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+            NonFiniteSamples::replaceWithZero (buffer.getWritePointer (channel), numSamples);
+
+        engine.convolution.process (juce::dsp::ProcessContextReplacing<float> (block));
+    }
+
     outputGain.process (juce::dsp::ProcessContextReplacing<float> (block));
 
     outputLevelDb[0] = peakToDecibels (buffer.getMagnitude (0, 0, numSamples));

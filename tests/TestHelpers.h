@@ -14,7 +14,10 @@ class TemporaryDataRoot
 public:
     TemporaryDataRoot()
         : root (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                    .getNonexistentChildFile ("brimvault-test", {}, false))
+                    // Tests run in parallel processes: a name another process
+                    // could also find free would let it delete this folder.
+                    .getNonexistentChildFile ("brimvault-test-" + juce::String::toHexString (juce::Random().nextInt64()),
+                                              {}, false))
     {
         root.createDirectory();
         previous = juce::SystemStats::getEnvironmentVariable (DataFolders::rootVariable, {});

@@ -1,0 +1,171 @@
+#include "EngineTestRig.h"
+#include "ProcessorTestRig.h"
+
+#include <future>
+#include <thread>
+
+using namespace ParameterSet;
+
+/** Holds the engine lock the way a load or bake on another thread does. */
+struct DSPmainTestAccess
+{
+    static std::unique_lock<std::mutex> hold (DSPmain& engine) { return std::unique_lock<std::mutex> (engine.engineLock); }
+    static void finish (DSPmain& engine, std::unique_lock<std::mutex>& lock) { engine.finishAndUnlock (lock); }
+};
+
+namespace
+{
+    // Generous: a call that waits for the held lock would never finish in time.
+    constexpr auto noWait = std::chrono::seconds (5);
+
+    template <typename Fn>
+    bool finishesWhileTheEngineIsBusy (Fn&& fn)
+    {
+        auto done = std::async (std::launch::async, std::forward<Fn> (fn));
+        return done.wait_for (noWait) == std::future_status::ready;
+    }
+}
+
+TEST (DSPmainConcurrency, LazyLoadOnABusyEngineReturnsAtOnceAndSucceedsLater)
+{
+    EngineTestRig rig;
+    const juce::String code = "Z00_XL01_W00";
+    rig.installArchive (18, 0, { { TestImpulseArchive::storedNameFor (code), TestImpulseArchive::wavBytes (testResponse()) } });
+    rig.prepare();
+
+    {
+        auto busy = DSPmainTestAccess::hold (*rig.engine);
+        EXPECT_TRUE (finishesWhileTheEngineIsBusy ([&] { rig.engine->loadSlot (1); }));
+        EXPECT_FALSE (rig.engine->slotLoaded[0]) << "nothing loaded while the engine was busy";
+        DSPmainTestAccess::finish (*rig.engine, busy);
+    }
+
+    rig.engine->loadSlot (1);
+    EXPECT_TRUE (rig.engine->slotLoaded[0]);
+}
+
+TEST (DSPmainConcurrency, ChangesAndPreparesMetByABusyEngineAreCarriedOutBeforeItLetsGo)
+{
+    EngineTestRig rig;
+    rig.fillSlot (1, testResponse());
+    rig.fillSlot (2, testResponse());
+    rig.prepare (1);
+    rig.takePending();
+
+    auto busy = DSPmainTestAccess::hold (*rig.engine);
+
+    EXPECT_TRUE (finishesWhileTheEngineIsBusy ([&] { rig.setSlot (ID::offset, 1, 100.0f); }));
+    EXPECT_TRUE (finishesWhileTheEngineIsBusy ([&] { rig.set (ID::wowfx, 1.0f); }));
+    EXPECT_TRUE (finishesWhileTheEngineIsBusy ([&] { rig.prepare (2); }));
+    EXPECT_EQ (rig.engine->slotOffsetSamples[0], 0);
+    EXPECT_EQ (rig.engine->numChannels, 1);
+
+    DSPmainTestAccess::finish (*rig.engine, busy);
+
+    EXPECT_EQ (rig.engine->slotOffsetSamples[0], 44);
+    EXPECT_EQ (rig.engine->numChannels, 2);
+    EXPECT_EQ (rig.engine->stereoMode, 1);
+    EXPECT_EQ (rig.takePending().getNumSamples(), 9644) << "the changes were baked";
+}
+
+TEST (DSPmainConcurrency, PrepareForAnEmptyBlockSizeLeavesAWorkingConvolution)
+{
+    EngineTestRig rig;
+    rig.fillSlot (1, testResponse());
+    rig.fillSlot (2, testResponse());
+    rig.prepare (2, 48000.0, 0);
+    rig.engine->rebuildImpulse();
+
+    auto pending = rig.takePending();
+    ASSERT_EQ (pending.getNumSamples(), 9644);
+    rig.engine->convolution.loadImpulseResponse (std::move (pending), 48000.0, juce::dsp::Convolution::Stereo::yes,
+                                                 juce::dsp::Convolution::Trim::no, juce::dsp::Convolution::Normalise::no);
+    juce::AudioBuffer<float> buffer (2, 1);
+    buffer.setSample (0, 0, 0.5f);
+    buffer.setSample (1, 0, 0.5f);
+    juce::dsp::AudioBlock<float> block (buffer);
+    rig.engine->convolution.process (juce::dsp::ProcessContextReplacing<float> (block));
+    EXPECT_TRUE (std::isfinite (buffer.getSample (0, 0)));
+}
+
+// Loads from the user interface, automation from two threads and the audio
+// callback at once; meant to run under ThreadSanitizer as well.
+TEST (DSPmainConcurrency, LoadsChangesAndAudioOnSeveralThreadsEndInTheLatestSettings)
+{
+    ProcessorTestRig rig (true);
+    auto& processor = *rig.processor;
+    rig.prepare (48000.0, 256);
+
+    std::atomic<bool> running { true };
+    const auto& ids = DSPmain::trackedParameterIds();
+
+    auto automation = [&] (int seed)
+    {
+        juce::Random random (seed);
+
+        while (running)
+        {
+            auto* parameter = processor.parameterTree.getParameter (ids[random.nextInt (ids.size())]);
+            parameter->setValueNotifyingHost (random.nextFloat());
+
+            if (random.nextInt (8) == 0)
+                processor.parameterTree.getParameter (ID::volume)->setValueNotifyingHost (random.nextFloat());
+        }
+    };
+
+    auto userInterface = [&]
+    {
+        juce::Random random (99);
+        const juce::String codes[] { "Z00_XL01_W00", "Z01_XR03_W02", "Z02_XC00_W01" };
+
+        while (running)
+        {
+            const bool first = random.nextBool();
+            processor.dspMain->loadImpulse (first ? ProcessorTestRig::slot1Cabinet : ProcessorTestRig::slot2Cabinet,
+                                            first ? ProcessorTestRig::slot1Microphone : ProcessorTestRig::slot2Microphone,
+                                            codes[random.nextInt (3)], random.nextBool() ? "1" : "2");
+        }
+    };
+
+    std::thread a (automation, 1), b (automation, 2), ui (userInterface);
+
+    juce::Random random (5);
+    const auto until = juce::Time::getMillisecondCounter() + 1500;
+    int blocks = 0;
+
+    while (juce::Time::getMillisecondCounter() < until || blocks < 50)
+    {
+        auto buffer = noiseBlock (2, blocks % 40 == 39 ? 128 : 256, random);
+        rig.process (buffer);
+        ASSERT_TRUE (allFinite (buffer));
+        ++blocks;
+    }
+
+    running = false;
+    a.join();
+    b.join();
+    ui.join();
+
+    ASSERT_TRUE (processor.dspMain->slotLoaded[0] && processor.dspMain->slotLoaded[1]);
+
+    // No change may be lost: a fresh engine with the same values and slots bakes the same response.
+    EngineTestRig reference;
+
+    for (const auto& id : ids)
+        reference.set (id, ParameterSet::readRaw (processor.parameterTree, id));
+
+    reference.fillSlot (1, { processor.dspMain->slotImpulse[0].getReadPointer (0),
+                             processor.dspMain->slotImpulse[0].getReadPointer (0) + 9644 });
+    reference.fillSlot (2, { processor.dspMain->slotImpulse[1].getReadPointer (0),
+                             processor.dspMain->slotImpulse[1].getReadPointer (0) + 9644 });
+    reference.prepare (2, 48000.0, 256);
+    reference.engine->rebuildImpulse();
+
+    processor.dspMain->rebuildImpulse();
+    const auto expected = reference.takePending();
+    const auto& actual = processor.dspMain->combinedImpulseCopy;
+    ASSERT_EQ (expected.getNumSamples(), 9644);
+
+    const auto peak = expected.getMagnitude (0, 0, 9644);
+    EXPECT_LT (maxAbsDifference (channelOf (actual, 0), channelOf (expected, 0)), 1.0e-3f * juce::jmax (peak, 1.0e-3f));
+}
