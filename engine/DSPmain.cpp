@@ -5,6 +5,47 @@
 
 #include <cmath>
 
+/** Takes up requests that were left behind: those that found the engine busy after
+    its holder had already looked for requests. It waits for the engine only after it
+    has seen the same requests pending for a whole period, so it never competes with
+    a caller that is about to carry out its own request. */
+class DSPmain::LateRequestThread : public juce::Thread
+{
+public:
+    explicit LateRequestThread (DSPmain& e) : juce::Thread ("Brimvault late bakes"), engine (e) {}
+
+    ~LateRequestThread() override { stopThread (2000); }
+
+    void run() override
+    {
+        bool pendingBefore = false;
+        std::uint32_t countBefore = 0;
+
+        while (! threadShouldExit())
+        {
+            wait (periodMs);
+
+            const bool pending = engine.hasRequests();
+            const auto count = engine.requestCount.load();
+
+            if (pending && pendingBefore && count == countBefore)
+            {
+                EngineLock lock (engine.engineLock);
+                engine.finishAndUnlock (lock);
+                pendingBefore = false;
+                continue;
+            }
+
+            pendingBefore = pending;
+            countBefore = count;
+        }
+    }
+
+private:
+    static constexpr int periodMs = 10;
+    DSPmain& engine;
+};
+
 DSPmain::DSPmain (juce::AudioProcessorValueTreeState& tree,
                   const PositionEntryNames& entryNames,
                   const MicrophoneEntryIndex& entryIndex,
@@ -35,10 +76,15 @@ DSPmain::DSPmain (juce::AudioProcessorValueTreeState& tree,
 
     for (const auto& id : ids)
         valueTreeState.addParameterListener (id, this);
+
+    lateRequestThread = std::make_unique<LateRequestThread> (*this);
+    lateRequestThread->startThread();
 }
 
 DSPmain::~DSPmain()
 {
+    lateRequestThread.reset();
+
     for (const auto& id : trackedParameterIds())
         valueTreeState.removeParameterListener (id, this);
 }
@@ -145,6 +191,7 @@ void DSPmain::parameterChanged (const juce::String& parameterID, float)
 {
     const int index = trackedParameterIds().indexOf (parameterID);
     requestedChanges.fetch_or (index >= 0 ? 1u << index : bakeOnlyRequest);
+    ++requestCount;
 
     // Automation may arrive on the audio thread: never wait here. A busy engine
     // picks the change up before it lets go of the lock.
@@ -157,6 +204,7 @@ void DSPmain::parameterChanged (const juce::String& parameterID, float)
 void DSPmain::rebuildImpulse()
 {
     requestedChanges.fetch_or (bakeOnlyRequest);
+    ++requestCount;
     EngineLock lock (engineLock, std::try_to_lock);
 
     if (lock.owns_lock())
@@ -178,6 +226,7 @@ void DSPmain::prepare (const juce::dsp::ProcessSpec& spec)
     }
 
     preparationRequested = true;
+    ++requestCount;
 
     // Called on the audio thread when the block length changes: never wait here either.
     EngineLock lock (engineLock, std::try_to_lock);
@@ -212,16 +261,11 @@ void DSPmain::applyRequests()
 
 void DSPmain::finishAndUnlock (EngineLock& lock)
 {
-    // A request made between the last check and the unlock found the lock taken
-    // and left without carrying itself out, so look again after letting go.
-    do
-    {
-        while (hasRequests())
-            applyRequests();
+    // One round only: requests arriving from now on are the late-request thread's.
+    if (hasRequests())
+        applyRequests();
 
-        lock.unlock();
-    }
-    while (hasRequests() && lock.try_lock());
+    lock.unlock();
 }
 
 //==============================================================================

@@ -16,10 +16,13 @@
     Loads, bakes, preparation and the cached parameter values are serialised by
     one engine lock. Callers that must not wait (the audio thread, and any thread
     that changes a parameter) only try it: a parameter change or preparation that
-    finds the engine busy is left as a request that the thread holding the lock
-    carries out before it lets go, and a lazy load that finds it busy is simply
-    retried by the audio callback on a later block. The audio callback reaches
-    the baked response only through the hand-off below.
+    finds the engine busy is left as a request. The thread holding the lock carries
+    out the requests it finds when its own work is done, once; requests that arrive
+    after that are taken up by a small background thread, so that a stream of
+    automation can never keep one caller (least of all the audio thread) baking.
+    A lazy load that finds the engine busy is simply retried by the audio callback
+    on a later block. The audio callback reaches the baked response only through
+    the hand-off below.
 */
 class DSPmain : public juce::Component,
                 public juce::AudioProcessorValueTreeState::Listener
@@ -164,8 +167,7 @@ private:
 
     using EngineLock = std::unique_lock<std::mutex>;
 
-    // Carries out every request left by callers that found the engine busy, then
-    // lets go; takes the lock again while new requests keep arriving.
+    // Carries out the requests left by callers that found the engine busy, then lets go.
     void finishAndUnlock (EngineLock&);
     bool hasRequests() const noexcept;
     void applyRequests();
@@ -183,6 +185,7 @@ private:
 
     std::mutex engineLock;
     std::atomic<std::uint32_t> requestedChanges { 0 };
+    std::atomic<std::uint32_t> requestCount { 0 };
     std::atomic<bool> preparationRequested { false };
     juce::SpinLock requestedSpecLock;
     juce::dsp::ProcessSpec requestedSpec { 48000.0, 512, 1 };
@@ -192,6 +195,9 @@ private:
 
     // Raw values of the tracked parameters, looked up once.
     std::atomic<float>* trackedValues[numTracked] {};
+
+    class LateRequestThread;
+    std::unique_ptr<LateRequestThread> lateRequestThread;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DSPmain)
 };

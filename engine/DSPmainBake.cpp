@@ -11,10 +11,10 @@ namespace
         chain.process (juce::dsp::ProcessContextReplacing<float> (block));
     }
 
-    // A peak filter of gain 1 passes everything unchanged.
-    auto flatStage()
+    // A peak filter of gain 1 passes everything unchanged, whatever its frequency.
+    auto flatStage (double sampleRate)
     {
-        return Coefficients::makePeakFilter (48000.0, 1000.0f, 0.7f, 1.0f);
+        return Coefficients::makePeakFilter (sampleRate, 1000.0f, 0.7f, 1.0f);
     }
 }
 
@@ -90,7 +90,7 @@ void DSPmain::bakeWhileLocked()
     if (voicingDirty)
     {
         std::array<std::array<float, 6>, 6> stages;
-        stages.fill (flatStage());
+        stages.fill (flatStage (rate));
 
         if (stereoMode == 1)
         {

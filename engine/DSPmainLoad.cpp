@@ -15,7 +15,7 @@ void DSPmain::loadSlot (int slot)
     if (! lock.owns_lock())
         return;
 
-    while (hasRequests())
+    if (hasRequests())
         applyRequests();
 
     loadSlotFromParameters (slot == 1 ? 0 : 1);
@@ -26,7 +26,7 @@ void DSPmain::loadImpulse (int cabinet, int microphone, const juce::String& posi
 {
     EngineLock lock (engineLock);
 
-    while (hasRequests())
+    if (hasRequests())
         applyRequests();
 
     loadImpulseWhileLocked (cabinet, microphone, positionCode, slot == "1" ? 0 : 1);

@@ -78,6 +78,8 @@ public:
     std::unique_ptr<DSPmain> dspMain;
 
     juce::dsp::Gain<float> outputGain;
+    // Where a "volume" change leaves the new gain: only the audio thread touches outputGain.
+    std::atomic<float> outputGainTarget { 0.0f };
 
     // Meter levels in dB (floor -100), written on one thread and read on another;
     // a stale value shows for one refresh at most.

@@ -48,7 +48,7 @@ bool PluginAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) c
 void PluginAudioProcessor::parameterChanged (const juce::String& parameterID, float)
 {
     if (parameterID == ParameterSet::ID::volume)
-        outputGain.setGainLinear (decibelsToGain (volumeDecibels()));
+        outputGainTarget = decibelsToGain (volumeDecibels());
 }
 
 void PluginAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
@@ -64,7 +64,8 @@ void PluginAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
 
     outputGain.prepare (spec);
     outputGain.setRampDurationSeconds (0.0);
-    outputGain.setGainLinear (decibelsToGain (volumeDecibels()));
+    outputGainTarget = decibelsToGain (volumeDecibels());
+    outputGain.setGainLinear (outputGainTarget);
 
     layoutChangePending.exchange (true);
 }
@@ -142,6 +143,8 @@ void PluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
         engine.convolution.process (juce::dsp::ProcessContextReplacing<float> (block));
     }
 
+    // With no ramp this is a plain store, and an unchanged gain costs a comparison.
+    outputGain.setGainLinear (outputGainTarget);
     outputGain.process (juce::dsp::ProcessContextReplacing<float> (block));
 
     outputLevelDb[0] = peakToDecibels (buffer.getMagnitude (0, 0, numSamples));

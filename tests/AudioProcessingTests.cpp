@@ -38,8 +38,10 @@ TEST (AudioProcessing, VolumeChangeAppliesAtOnce)
     rig.prepare();
 
     setRaw (*rig.processor, ID::volume, 0.0f);
+    rig.processSilence (512);
     EXPECT_NEAR (rig.processor->outputGain.getGainLinear(), 0.00316f, 1.0e-5f);
     setRaw (*rig.processor, ID::volume, 49.0f);
+    rig.processSilence (512);
     EXPECT_NEAR (rig.processor->outputGain.getGainDecibels(), -0.167f, 1.0e-3f);
 }
 

@@ -11,6 +11,13 @@ struct DSPmainTestAccess
 {
     static std::unique_lock<std::mutex> hold (DSPmain& engine) { return std::unique_lock<std::mutex> (engine.engineLock); }
     static void finish (DSPmain& engine, std::unique_lock<std::mutex>& lock) { engine.finishAndUnlock (lock); }
+
+    /** Waits for whatever runs, then carries out what is left. */
+    static void settle (DSPmain& engine)
+    {
+        auto lock = hold (engine);
+        finish (engine, lock);
+    }
 };
 
 namespace
@@ -66,6 +73,60 @@ TEST (DSPmainConcurrency, ChangesAndPreparesMetByABusyEngineAreCarriedOutBeforeI
     EXPECT_EQ (rig.engine->numChannels, 2);
     EXPECT_EQ (rig.engine->stereoMode, 1);
     EXPECT_EQ (rig.takePending().getNumSamples(), 9644) << "the changes were baked";
+}
+
+TEST (DSPmainConcurrency, ChangesLeftBehindByABusyEngineAreTakenUpWithoutAnotherCall)
+{
+    EngineTestRig rig;
+    rig.fillSlot (1, testResponse());
+    rig.fillSlot (2, testResponse());
+    rig.prepare();
+    rig.takePending();
+
+    {
+        // The holder lets go without looking for requests, as if the change came just after it looked.
+        auto busy = DSPmainTestAccess::hold (*rig.engine);
+        rig.setSlot (ID::pan, 2, 50.0f);
+    }
+
+    const auto deadline = juce::Time::getMillisecondCounter() + 5000;
+
+    while (rig.takePending().getNumSamples() == 0 && juce::Time::getMillisecondCounter() < deadline)
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+
+    DSPmainTestAccess::settle (*rig.engine);
+    EXPECT_EQ (rig.engine->slotPan[1], 1.0f);
+    EXPECT_LT (juce::Time::getMillisecondCounter(), deadline) << "the change was baked";
+}
+
+TEST (DSPmainConcurrency, AStreamOfChangesCannotKeepTheAudioThreadBaking)
+{
+    EngineTestRig rig;
+    const juce::String code = "Z00_XL01_W00";
+    rig.installArchive (18, 0, { { TestImpulseArchive::storedNameFor (code), TestImpulseArchive::wavBytes (testResponse()) } });
+    rig.fillSlot (2, testResponse());
+    rig.prepare();
+
+    std::atomic<bool> running { true };
+    auto automation = [&] (int seed)
+    {
+        juce::Random random (seed);
+
+        while (running)
+            rig.set (DSPmain::trackedParameterIds()[random.nextInt (27)], (float) random.nextInt (3));
+    };
+
+    std::thread a (automation, 1), b (automation, 2);
+
+    for (int round = 0; round < 20; ++round)
+    {
+        EXPECT_TRUE (finishesWhileTheEngineIsBusy ([&] { rig.engine->loadSlot (1); })) << round;
+        EXPECT_TRUE (finishesWhileTheEngineIsBusy ([&] { rig.prepare (2, 48000.0, 64 + round); })) << round;
+    }
+
+    running = false;
+    a.join();
+    b.join();
 }
 
 TEST (DSPmainConcurrency, PrepareForAnEmptyBlockSizeLeavesAWorkingConvolution)
@@ -161,6 +222,7 @@ TEST (DSPmainConcurrency, LoadsChangesAndAudioOnSeveralThreadsEndInTheLatestSett
     reference.prepare (2, 48000.0, 256);
     reference.engine->rebuildImpulse();
 
+    DSPmainTestAccess::settle (*processor.dspMain);
     processor.dspMain->rebuildImpulse();
     const auto expected = reference.takePending();
     const auto& actual = processor.dspMain->combinedImpulseCopy;
