@@ -166,7 +166,7 @@ TEST_F (PresetOperationsTest, SavingAFactoryOrArtistPresetUnderItsOwnNameCopiesI
             processor->setGain (withPendingName ? 0.5f : 0.25f);
 
             if (withPendingName)
-                manager().setPresetName (juce::File (c.name).getFileNameWithoutExtension());
+                manager().setPresetName (juce::String (c.name).upToLastOccurrenceOf (".", false, false));
 
             ASSERT_TRUE (manager().savePreset());
 
