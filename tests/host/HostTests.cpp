@@ -1,0 +1,265 @@
+// Drives the built VST3 bundle through JUCE's VST3 hosting, as a DAW would.
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "HostTestConfig.h"
+
+#include <cstdlib>
+#include <thread>
+
+namespace
+{
+    const char* const expectedIds[] {
+        "bass", "mid", "treble", "freq", "gain", "listen", "volume", "mix", "magic", "wowfx", "export",
+        "bypass1", "cabinets1", "microphones1", "volume1", "pan1", "offset1", "lowcut1", "highcut1", "linkcut1",
+        "phase1", "micAimX1", "micAimZ1", "micDegree1", "easySlider1", "swap1",
+        "bypass2", "cabinets2", "microphones2", "volume2", "pan2", "offset2", "lowcut2", "highcut2", "linkcut2",
+        "phase2", "micAimX2", "micAimZ2", "micDegree2", "easySlider2", "swap2", "power"
+    };
+
+    /** Keeps the plug-in's data folders inside a temporary folder. */
+    struct TemporaryDataRoot
+    {
+        TemporaryDataRoot()
+        {
+            root.createDirectory();
+            ::setenv ("BRIMVAULT_DATA_ROOT", root.getFullPathName().toRawUTF8(), 1);
+        }
+
+        ~TemporaryDataRoot() { root.deleteRecursively(); }
+
+        juce::File root = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                              .getNonexistentChildFile ("brimvault-host-test", {}, false);
+    };
+
+    class HostedVst3 : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            juce::OwnedArray<juce::PluginDescription> found;
+            format.findAllTypesForFile (found, BRIMVAULT_VST3_BUNDLE);
+            ASSERT_EQ (found.size(), 1) << "bundle: " << BRIMVAULT_VST3_BUNDLE;
+            description = *found[0];
+        }
+
+        std::unique_ptr<juce::AudioPluginInstance> createInstance()
+        {
+            juce::String error;
+            auto instance = format.createInstanceFromDescription (description, 48000.0, 512, error);
+            EXPECT_NE (instance, nullptr) << error;
+            return instance;
+        }
+
+        static juce::AudioProcessorParameter* parameterById (juce::AudioPluginInstance& instance, const juce::String& id)
+        {
+            for (auto* p : instance.getParameters())
+                if (auto* withId = dynamic_cast<juce::HostedAudioProcessorParameter*> (p); withId != nullptr && withId->getParameterID() == id)
+                    return p;
+
+            return nullptr;
+        }
+
+        /** The processor's own blob inside the wrapper's component state. */
+        static juce::MemoryBlock processorBlob (juce::AudioPluginInstance& instance)
+        {
+            juce::MemoryBlock hostState;
+            instance.getStateInformation (hostState);
+            const auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+
+            juce::MemoryBlock component;
+            if (xml != nullptr)
+                component.fromBase64Encoding (xml->getChildElementAllSubText ("IComponent", {}));
+
+            if (component.getSize() < 9)
+                return {};
+
+            const auto length = juce::ByteOrder::littleEndianInt (static_cast<const char*> (component.getData()) + 4);
+            return juce::MemoryBlock (component.getData(), juce::jmin ((size_t) length + 9, component.getSize()));
+        }
+
+        TemporaryDataRoot dataRoot;
+        juce::VST3PluginFormat format;
+        juce::PluginDescription description;
+    };
+}
+
+TEST_F (HostedVst3, DescribesItselfWithTheProductIdentity)
+{
+    EXPECT_EQ (description.name, "Brimvault");
+    EXPECT_EQ (description.manufacturerName, "Tolvermarch");
+    EXPECT_EQ (description.version, "1.5.0");
+    EXPECT_EQ (description.category, "Fx");
+    EXPECT_FALSE (description.isInstrument);
+    EXPECT_EQ (description.numInputChannels, 2);
+    EXPECT_EQ (description.numOutputChannels, 2);
+}
+
+TEST_F (HostedVst3, ListsTheParametersInOrderWithTheirNames)
+{
+    auto instance = createInstance();
+    ASSERT_NE (instance, nullptr);
+    const auto& parameters = instance->getParameters();
+
+    // The wrapper adds its own host bypass after the processor's parameters.
+    ASSERT_GE (parameters.size(), (int) std::size (expectedIds));
+
+    for (int i = 0; i < (int) std::size (expectedIds); ++i)
+    {
+        const juce::String id (expectedIds[i]);
+        EXPECT_EQ (parameters[i]->getName (100), id.substring (0, 1).toUpperCase() + id.substring (1)) << i;
+    }
+
+    for (int i = (int) std::size (expectedIds); i < parameters.size(); ++i)
+        EXPECT_EQ (parameters[i], instance->getBypassParameter()) << "unexpected extra parameter " << parameters[i]->getName (100);
+
+    auto* cabinets = parameters[12];
+    EXPECT_EQ (cabinets->getNumSteps(), 35);
+    EXPECT_EQ (cabinets->getCurrentValueAsText(), "4x12 Blackstart Artisan V30");
+    EXPECT_EQ (parameters[41]->getCurrentValueAsText(), "On");
+}
+
+TEST_F (HostedVst3, StateRoundTripsThroughTheHostInterface)
+{
+    auto first = createInstance();
+    ASSERT_NE (first, nullptr);
+
+    const std::pair<int, float> changes[] { { 0, 0.8f }, { 12, 5.0f / 34.0f }, { 15, 0.25f }, { 41, 0.0f } };
+    for (auto [index, value] : changes)
+        first->getParameters()[index]->setValueNotifyingHost (value);
+
+    juce::MemoryBlock hostState;
+    first->getStateInformation (hostState);
+    const auto blob = processorBlob (*first);
+    ASSERT_GT (blob.getSize(), 9u);
+    EXPECT_EQ (static_cast<const char*> (blob.getData())[blob.getSize() - 1], 0);
+
+    auto second = createInstance();
+    ASSERT_NE (second, nullptr);
+    second->setStateInformation (hostState.getData(), (int) hostState.getSize());
+
+    for (int i = 0; i < (int) std::size (expectedIds); ++i)
+        EXPECT_NEAR (second->getParameters()[i]->getValue(), first->getParameters()[i]->getValue(), 1.0e-6f) << expectedIds[i];
+
+    EXPECT_EQ (processorBlob (*second), blob);
+}
+
+TEST_F (HostedVst3, ProcessesBlocksOfChangingSizeAndRate)
+{
+    auto instance = createInstance();
+    ASSERT_NE (instance, nullptr);
+
+    const double rates[] { 22050.0, 44100.0, 48000.0, 96000.0, 384000.0 };
+    const int sizes[] { 512, 1, 0, 8192, 480, 64, 513, 0, 256 };
+
+    for (auto rate : rates)
+    {
+        instance->setPlayConfigDetails (2, 2, rate, 8192);
+        instance->prepareToPlay (rate, 8192);
+
+        for (auto size : sizes)
+        {
+            juce::AudioBuffer<float> buffer (2, juce::jmax (1, size));
+            buffer.clear();
+            for (int i = 0; i < size; ++i)
+                buffer.setSample (0, i, std::sin ((float) i * 0.05f) * 0.5f);
+            juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), 2, size);
+            juce::MidiBuffer midi;
+
+            instance->processBlock (view, midi);
+
+            for (int channel = 0; channel < 2; ++channel)
+                for (int i = 0; i < size; ++i)
+                    ASSERT_TRUE (std::isfinite (view.getSample (channel, i))) << rate << " Hz, block " << size;
+        }
+
+        instance->releaseResources();
+    }
+}
+
+// One step of the exchange between deliverables; run by StateExchange.cmake.
+TEST (StateExchange, RestoreInVst3AndWrite)
+{
+    const juce::File folder (juce::SystemStats::getEnvironmentVariable ("BRIMVAULT_STATE_EXCHANGE", {}));
+    if (folder == juce::File())
+        GTEST_SKIP() << "runs inside the state exchange only";
+
+    TemporaryDataRoot dataRoot;
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> found;
+    format.findAllTypesForFile (found, BRIMVAULT_VST3_BUNDLE);
+    ASSERT_EQ (found.size(), 1);
+    juce::String error;
+    auto instance = format.createInstanceFromDescription (*found[0], 48000.0, 512, error);
+    ASSERT_NE (instance, nullptr) << error;
+
+    // The component state of a VST3 is the processor's blob (plus the wrapper's trailer, optional on restore).
+    juce::MemoryBlock shared;
+    ASSERT_TRUE (folder.getChildFile ("shared.bin").loadFileAsData (shared));
+    const auto state = std::make_unique<juce::XmlElement> ("VST3PluginState");
+    state->createNewChildElement ("IComponent")->addTextElement (shared.toBase64Encoding());
+    juce::MemoryBlock hostState;
+    juce::AudioProcessor::copyXmlToBinary (*state, hostState);
+    instance->setStateInformation (hostState.getData(), (int) hostState.getSize());
+
+    auto& parameters = instance->getParameters();
+    EXPECT_EQ (parameters[12]->getCurrentValueAsText(), "2x12 Sure Deep Kts70");   // cabinets1 = 12
+    EXPECT_EQ (parameters[30]->getCurrentValueAsText(), "-20");                    // pan2
+    EXPECT_EQ (parameters[41]->getCurrentValueAsText(), "Off");                    // power
+
+    parameters[13]->setValueNotifyingHost (parameters[13]->getValueForText ("VR2")); // microphones1 = 11
+    parameters[7]->setValueNotifyingHost (0.9f);                                     // mix = 90
+
+    juce::MemoryBlock written;
+    instance->getStateInformation (written);
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (written.getData(), (int) written.getSize());
+    ASSERT_NE (xml, nullptr);
+    juce::MemoryBlock component;
+    component.fromBase64Encoding (xml->getChildElementAllSubText ("IComponent", {}));
+    ASSERT_TRUE (folder.getChildFile ("vst3.bin").replaceWithData (component.getData(), component.getSize()));
+}
+
+TEST_F (HostedVst3, EditorOpensAndClosesWhileAudioRuns)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "needs an X display (the test script provides one)";
+
+    auto instance = createInstance();
+    ASSERT_NE (instance, nullptr);
+    instance->prepareToPlay (48000.0, 256);
+
+    std::atomic<bool> running { true };
+    std::atomic<int> blocks { 0 };
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        juce::Random random (7);
+
+        while (running)
+        {
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                buffer.setSample (0, i, random.nextFloat() - 0.5f);
+
+            instance->processBlock (buffer, midi);
+            ++blocks;
+            juce::Thread::sleep (1);
+        }
+    });
+
+    for (int round = 0; round < 5; ++round)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+        editor->setVisible (true);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+        instance->getParameters()[6]->setValueNotifyingHost ((float) round / 5.0f);
+        instance->editorBeingDeleted (editor.get());
+        editor.reset();
+    }
+
+    running = false;
+    audio.join();
+    EXPECT_GT (blocks.load(), 0);
+    instance->releaseResources();
+}

@@ -1,0 +1,294 @@
+#include "TestHelpers.h"
+
+#include "engine/ParameterSet.h"
+#include "engine/PluginAudioProcessor.h"
+#include "menu/PresetManager.h"
+
+#include <random>
+
+namespace
+{
+    juce::MemoryBlock stateOf (PluginAudioProcessor& p)
+    {
+        juce::MemoryBlock block;
+        p.getStateInformation (block);
+        return block;
+    }
+
+    void setRaw (PluginAudioProcessor& p, const juce::String& id, float rawValue)
+    {
+        auto* parameter = p.parameterTree.getParameter (id);
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (rawValue));
+    }
+
+    juce::MemoryBlock blobWithText (const juce::String& xmlText)
+    {
+        juce::MemoryBlock block;
+        juce::MemoryOutputStream out (block, false);
+        out.writeInt (0x21324356);
+        out.writeInt ((int) xmlText.getNumBytesAsUTF8());
+        out.write (xmlText.toRawUTF8(), xmlText.getNumBytesAsUTF8());
+        out.writeByte (0);
+        out.flush();
+        return block;
+    }
+
+    juce::uint32 lengthField (const juce::MemoryBlock& block)
+    {
+        return juce::ByteOrder::littleEndianInt (static_cast<const char*> (block.getData()) + 4);
+    }
+
+    void setLengthField (juce::MemoryBlock& block, juce::uint32 length)
+    {
+        auto* bytes = static_cast<juce::uint8*> (block.getData());
+        for (int i = 0; i < 4; ++i)
+            bytes[4 + i] = (juce::uint8) (length >> (8 * i));
+    }
+
+    juce::Array<float> allRawValues (PluginAudioProcessor& p)
+    {
+        juce::Array<float> values;
+
+        for (auto* parameter : p.getParameters())
+            values.add (dynamic_cast<juce::RangedAudioParameter*> (parameter)->convertFrom0to1 (parameter->getValue()));
+
+        return values;
+    }
+
+    class PluginStateTest : public ::testing::Test
+    {
+    protected:
+        void clearFlags()
+        {
+            processor.stateSyncPending = false;
+            processor.presetManager->stateRestored = false;
+        }
+
+        TemporaryDataRoot dataRoot;
+        PluginAudioProcessor processor;
+    };
+}
+
+TEST_F (PluginStateTest, BlobIsMagicLengthSingleLineXmlAndTrailingZero)
+{
+    const auto blob = stateOf (processor);
+    const auto* bytes = static_cast<const juce::uint8*> (blob.getData());
+
+    ASSERT_GT (blob.getSize(), 9u);
+    EXPECT_EQ (bytes[0], 0x56);
+    EXPECT_EQ (bytes[1], 0x43);
+    EXPECT_EQ (bytes[2], 0x32);
+    EXPECT_EQ (bytes[3], 0x21);
+    EXPECT_EQ (lengthField (blob), blob.getSize() - 9);
+    EXPECT_EQ (bytes[blob.getSize() - 1], 0);
+
+    const juce::String text (juce::CharPointer_UTF8 (static_cast<const char*> (blob.getData()) + 8), lengthField (blob));
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <parametros"));
+    EXPECT_FALSE (text.containsAnyOf ("\r\n"));
+    EXPECT_EQ (text.length(), (int) lengthField (blob));
+
+    const auto xml = juce::parseXML (text);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getNumChildElements(), ParameterSet::numParameters);
+    EXPECT_EQ (xml->getChildByAttribute ("id", "cabinets1")->getDoubleAttribute ("value"), 18.0);
+}
+
+TEST_F (PluginStateTest, StateRoundTripsByteForByteIntoAFreshInstance)
+{
+    setRaw (processor, "cabinets1", 5);
+    setRaw (processor, "pan2", -17);
+    setRaw (processor, "power", 0);
+    setRaw (processor, "export", 7);
+    processor.parameterTree.state.setProperty ("path", "/somewhere/Lead v1.2.preset", nullptr);
+    const auto saved = stateOf (processor);
+
+    PluginAudioProcessor restored;
+    restored.setStateInformation (saved.getData(), (int) saved.getSize());
+
+    EXPECT_EQ (allRawValues (restored), allRawValues (processor));
+    EXPECT_EQ (restored.parameterTree.state.getProperty ("path").toString(), "/somewhere/Lead v1.2.preset");
+    EXPECT_EQ (stateOf (restored), saved);
+}
+
+TEST_F (PluginStateTest, SavingCapturesCabinetsAndRaisesSyncFlag)
+{
+    setRaw (processor, "cabinets2", 30);
+    clearFlags();
+
+    stateOf (processor);
+
+    EXPECT_TRUE (processor.stateSyncPending);
+    EXPECT_EQ (processor.cabinetAtSync[0], 18);
+    EXPECT_EQ (processor.cabinetAtSync[1], 30);
+    EXPECT_FALSE (processor.presetManager->stateRestored);
+}
+
+TEST_F (PluginStateTest, RestoringAcceptsTheRootTagInAnyLetterCase)
+{
+    const juce::String params = "<PARAM id=\"cabinets1\" value=\"5\"/>";
+
+    struct Case { const char* tag; bool accepted; };
+    const Case cases[] { { "parametros", true }, { "PARAMETROS", true }, { "Parametros", true },
+                         { "parameters", false }, { "VST3PluginState", false } };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.tag);
+        PluginAudioProcessor p;
+        p.stateSyncPending = false;
+        p.presetManager->stateRestored = false;
+
+        const auto blob = blobWithText (juce::String ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <") + c.tag + ">"
+                                        + params + "</" + c.tag + ">");
+        p.setStateInformation (blob.getData(), (int) blob.getSize());
+
+        EXPECT_TRUE (p.stateSyncPending);
+        EXPECT_EQ (p.presetManager->stateRestored.load(), c.accepted);
+        EXPECT_EQ (ParameterSet::readInt (p.parameterTree, "cabinets1"), c.accepted ? 5 : 18);
+        EXPECT_EQ (p.cabinetAtSync[0], c.accepted ? 5 : 18); // 18 from the constructor's own save
+        // A parameter missing from the blob falls back to its default.
+        EXPECT_EQ (ParameterSet::readInt (p.parameterTree, "cabinets2"), 23);
+    }
+}
+
+TEST_F (PluginStateTest, UnusableDataChangesNoParameterButRaisesSyncFlag)
+{
+    setRaw (processor, "bass", 80);
+    const auto good = stateOf (processor);
+
+    auto badMagic = good;
+    static_cast<char*> (badMagic.getData())[0] = 'X';
+
+    auto zeroLength = good;
+    setLengthField (zeroLength, 0);
+
+    auto topBitLength = good;
+    setLengthField (topBitLength, 0x80000000u | (juce::uint32) (good.getSize() - 9));
+
+    const juce::MemoryBlock fourZeros (4, true);
+    const juce::MemoryBlock eightBytes (good.getData(), 8);
+    const auto notXml = blobWithText ("this is not xml");
+    const auto emptyRoot = blobWithText ("<other/>");
+
+    const std::pair<const char*, const juce::MemoryBlock*> cases[] {
+        { "four zero bytes", &fourZeros }, { "eight bytes", &eightBytes }, { "bad magic", &badMagic },
+        { "zero length", &zeroLength }, { "top bit set in length", &topBitLength },
+        { "not xml", &notXml }, { "other root tag", &emptyRoot }
+    };
+
+    setRaw (processor, "bass", 10);
+
+    for (auto& [name, blob] : cases)
+    {
+        SCOPED_TRACE (name);
+        clearFlags();
+        processor.setStateInformation (blob->getData(), (int) blob->getSize());
+
+        EXPECT_TRUE (processor.stateSyncPending);
+        EXPECT_FALSE (processor.presetManager->stateRestored);
+        EXPECT_EQ (ParameterSet::readInt (processor.parameterTree, "bass"), 10);
+    }
+
+    processor.setStateInformation (nullptr, 0);
+    EXPECT_EQ (ParameterSet::readInt (processor.parameterTree, "bass"), 10);
+}
+
+TEST_F (PluginStateTest, RestoringRecordsCabinetsAndRaisesBothFlags)
+{
+    setRaw (processor, "cabinets1", 5);
+    const auto blob = stateOf (processor);
+    setRaw (processor, "cabinets1", 0);
+    stateOf (processor);
+    clearFlags();
+
+    processor.setStateInformation (blob.getData(), (int) blob.getSize());
+
+    EXPECT_EQ (processor.cabinetAtSync[0], 5);
+    EXPECT_EQ (processor.cabinetAtSync[1], 23);
+    EXPECT_TRUE (processor.stateSyncPending);
+    EXPECT_TRUE (processor.presetManager->stateRestored);
+}
+
+TEST_F (PluginStateTest, LengthFieldBeyondTheDataParsesWhatIsThere)
+{
+    setRaw (processor, "treble", 77);
+    auto blob = stateOf (processor);
+    setLengthField (blob, (juce::uint32) blob.getSize() * 4);
+    setRaw (processor, "treble", 1);
+
+    processor.setStateInformation (blob.getData(), (int) blob.getSize());
+
+    EXPECT_EQ (ParameterSet::readInt (processor.parameterTree, "treble"), 77);
+}
+
+TEST_F (PluginStateTest, NonFiniteOrOutOfRangeValuesLeaveParametersValid)
+{
+    const auto blob = blobWithText ("<parametros>"
+                                    "<PARAM id=\"bass\" value=\"nan\"/>"
+                                    "<PARAM id=\"mid\" value=\"inf\"/>"
+                                    "<PARAM id=\"treble\" value=\"1e9\"/>"
+                                    "<PARAM id=\"pan1\" value=\"-1e9\"/>"
+                                    "<PARAM id=\"cabinets1\" value=\"banana\"/>"
+                                    "<PARAM id=\"nosuch\" value=\"3\"/>"
+                                    "</parametros>");
+    processor.setStateInformation (blob.getData(), (int) blob.getSize());
+
+    EXPECT_EQ (ParameterSet::readInt (processor.parameterTree, "bass"), 50);
+    EXPECT_EQ (ParameterSet::readInt (processor.parameterTree, "mid"), 50);
+    EXPECT_EQ (ParameterSet::readInt (processor.parameterTree, "treble"), 100);
+    EXPECT_EQ (ParameterSet::readInt (processor.parameterTree, "pan1"), -50);
+    EXPECT_EQ (ParameterSet::readInt (processor.parameterTree, "cabinets1"), 0);
+}
+
+TEST_F (PluginStateTest, RandomAndDamagedBlobsNeverBreakTheParameters)
+{
+    setRaw (processor, "mix", 33);
+    const auto good = stateOf (processor);
+    std::mt19937 random (1234);
+
+    auto checkParametersValid = [this]
+    {
+        for (auto* parameter : processor.getParameters())
+        {
+            const auto value = parameter->getValue();
+            ASSERT_TRUE (std::isfinite (value) && value >= 0.0f && value <= 1.0f) << parameter->getName (50);
+        }
+    };
+
+    for (int round = 0; round < 3000; ++round)
+    {
+        juce::MemoryBlock blob;
+
+        switch (round % 4)
+        {
+            case 0: // pure noise, sometimes with the right magic
+            {
+                blob.setSize ((size_t) (random() % 300), true);
+                for (size_t i = 0; i < blob.getSize(); ++i)
+                    blob[i] = (char) random();
+                if (blob.getSize() >= 8 && random() % 2 == 0)
+                    blob.copyFrom (good.getData(), 0, 8);
+                break;
+            }
+            case 1: // a truncated good blob
+                blob = juce::MemoryBlock (good.getData(), random() % good.getSize());
+                break;
+            default: // a good blob with a few bytes flipped
+            {
+                blob = good;
+                for (int flips = 1 + (int) (random() % 6); --flips >= 0;)
+                    blob[random() % blob.getSize()] = (char) random();
+                break;
+            }
+        }
+
+        processor.setStateInformation (blob.getData(), (int) blob.getSize());
+        checkParametersValid();
+
+        if (testing::Test::HasFatalFailure())
+            return;
+    }
+
+    processor.setStateInformation (good.getData(), (int) good.getSize());
+    EXPECT_EQ (stateOf (processor), good);
+}
