@@ -8,7 +8,7 @@ cd "$(dirname "$0")"
 tools/install-deps.sh
 
 build_dir=${BRIMVAULT_BUILD_DIR:-build}
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRIMVAULT_TESTS=OFF -DBRIMVAULT_BENCH=OFF
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build "$build_dir" --parallel "$(nproc)" --target Brimvault_Standalone Brimvault_VST3 brimvault-irlibrary
 
 # The library lives in the common data folder (/opt on Linux). Users who cannot

@@ -8,7 +8,7 @@ tools/install-deps.sh
 build_dir=${BRIMVAULT_BUILD_DIR:-build}
 jobs=$(nproc)
 
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRIMVAULT_TESTS=ON
 cmake --build "$build_dir" --parallel "$jobs"
 
 # Editor tests show real windows, so the suite runs under a virtual X server.
