@@ -370,11 +370,10 @@ def _centre(ctx):
     draw.text(ctx, "MIX", (x0 + x1) / 2.0, y + 24, 7.5, PLATE_INK, tracking=1.2)
     draw.text(ctx, "SLOT 2", x1 + 1, y + 24, 6.5, PLATE_INK, align="right", tracking=0.6)
 
-    # Output meters.
-    for key, name in (("meter1", "L"), ("meter2", "R")):
-        m = c[key]
-        _meter_well(ctx, m)
-        draw.text(ctx, name, m.r + 4, m.cy, 6.5, PLATE_INK)
+    # Output meters, left channel above the right.
+    draw.text(ctx, "OUTPUT L / R", plate.cx, c["meter1"].y - 6, 6.5, PLATE_INK, tracking=0.8)
+    for key in ("meter1", "meter2"):
+        _meter_well(ctx, c[key])
 
 
 def render():

@@ -75,33 +75,32 @@ def _info(ctx, w, h, c):
 
 def _manuals(ctx, w, h, c):
     # Open book.
-    ctx.move_to(20, 12)
-    ctx.curve_to(14, 8.5, 7, 8.5, 2.5, 10.5)
-    ctx.line_to(2.5, 31)
-    ctx.curve_to(7, 29, 14, 29, 20, 32.5)
-    ctx.curve_to(26, 29, 33, 29, 37.5, 31)
-    ctx.line_to(37.5, 10.5)
-    ctx.curve_to(33, 8.5, 26, 8.5, 20, 12)
+    ctx.move_to(17, 11.5)
+    ctx.curve_to(12, 8.5, 6.5, 8.5, 2.5, 10.5)
+    ctx.line_to(2.5, 30.5)
+    ctx.curve_to(6.5, 28.5, 12, 28.5, 17, 32)
+    ctx.curve_to(22, 28.5, 27.5, 28.5, 31.5, 30.5)
+    ctx.line_to(31.5, 10.5)
+    ctx.curve_to(27.5, 8.5, 22, 8.5, 17, 11.5)
     ctx.close_path()
-    ctx.move_to(20, 12)
-    ctx.line_to(20, 32.5)
+    ctx.move_to(17, 11.5)
+    ctx.line_to(17, 32)
     _stroke(ctx, c, 2.2)
-    # Pointing hand at the lower right, finger towards the page.
-    ctx.save()
-    ctx.translate(39, 29)
-    ctx.rotate(math.radians(-30))
-    ctx.move_to(-10, -2.2)       # finger tip
-    ctx.line_to(-1, -2.2)
-    ctx.line_to(1, -4.5)
-    ctx.curve_to(4, -5.5, 8, -5, 10, -2)
-    ctx.line_to(10, 5)
-    ctx.curve_to(7, 7.5, 2, 7.5, -1, 5.5)
-    ctx.line_to(-1, 1.8)
-    ctx.line_to(-10, 1.8)
-    ctx.curve_to(-12.2, 1.8, -12.2, -2.2, -10, -2.2)
-    ctx.close_path()
+    # Hand pointing at the page: index finger, fist with knuckle gaps, cuff.
     draw.set_colour(ctx, c)
+    draw.rounded_rect(ctx, 30.5, 18.5, 12, 4.2, 2.1)
     ctx.fill()
+    draw.rounded_rect(ctx, 39.5, 17.5, 8.5, 14, 3.2)
+    ctx.fill()
+    ctx.rectangle(48.8, 18.2, 2.2, 12.6)
+    ctx.fill()
+    ctx.save()
+    ctx.set_operator(cairo.OPERATOR_CLEAR)
+    for y in (25.2, 28.4):
+        ctx.move_to(39, y)
+        ctx.line_to(43.5, y)
+    ctx.set_line_width(1.1)
+    ctx.stroke()
     ctx.restore()
 
 
@@ -218,7 +217,7 @@ def background():
     """2326 x 95: light ground, outlined link group, white preset panel with the dark label area, A/B panel."""
     w, h = 2326, 95
     s, ctx = draw.surface(w, h)
-    ctx.set_source(draw.linear(0, 0, 0, h, [(0, "EDEDED"), (1, "E1E1E1")]))
+    draw.set_colour(ctx, "E7E7E7")
     ctx.paint()
     ctx.rectangle(0, h - 2, w, 2)
     draw.set_colour(ctx, "C4C4C4")

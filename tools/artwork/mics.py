@@ -55,6 +55,12 @@ def rot_x(v, a):
 P = scene.project
 
 
+def facing(u, v):
+    """Normal of the u/v plane on the camera's side."""
+    n = norm(cross(v, u))
+    return n if dot(n, scene.VIEW) >= 0 else (-n[0], -n[1], -n[2])
+
+
 class Painter:
     """Draws solids on a context whose matrix maps cabinet-picture pixels to the target picture."""
 
@@ -176,9 +182,7 @@ class Painter:
     def slab(self, origin, u, v, w, thickness, outline, face, side, face_detail=None):
         """An extruded 2D outline (drawn by outline(ctx) in inches of the u/v plane) thickness inches deep."""
         ctx = self.ctx
-        normal = norm(cross(v, u))   # towards the camera side of the slab
-        if dot(normal, scene.VIEW) < 0:
-            normal = (-normal[0], -normal[1], -normal[2])
+        normal = facing(u, v)
         back = add(origin, normal, -thickness / 2.0)
         steps = 10
         for i in range(steps + 1):
@@ -349,9 +353,7 @@ def mic_87(p, angle):
         p.turned(add(centre, v, -1.6), v, [(0.0, 1.12), (1.9, 1.12), (2.35, 1.02), (2.7, 0.75), (2.95, 0.35),
                                           (3.0, 0.05)], GRILLE, caps=False, mesh=3.2)
         p.band(add(centre, v, -1.6), v, -0.05, 0.25, 1.14, DARK)
-        normal = norm(cross(u, v))
-        if dot(normal, scene.VIEW) < 0:
-            normal = (-normal[0], -normal[1], -normal[2])
+        normal = facing(u, v)
         badge = add(add(centre, v, -2.5), normal, 1.12)
         p.plane(badge, u, v)
         draw.circle(p.ctx, 0, 0, 0.22)
@@ -373,7 +375,8 @@ def mic_vr2(p, angle):
             ctx.set_line_width(0.22)
             draw.set_colour(ctx, BODY["light"])
             ctx.stroke()
-        p.plane(add(centre, v, 0.3), u, v)
+        normal = facing(u, v)
+        p.plane(add(add(centre, v, 0.3), normal, 0.6), u, v)
         rim(p.ctx)
         p.flat()
     _vertical(p, angle, head, 6.3, [(1.3, 0.38), (2.0, 0.45), (2.1, 0.72), (6.0, 0.72), (6.3, 0.6)],
@@ -408,9 +411,7 @@ def mic_122(p, angle):
             ctx.set_line_width(0.25)
             draw.set_colour(ctx, BODY["light"])
             ctx.stroke()
-        normal = norm(cross(v, u))
-        if dot(normal, scene.VIEW) < 0:
-            normal = (-normal[0], -normal[1], -normal[2])
+        normal = facing(u, v)
         p.plane(add(centre, normal, 0.75), u, v)
         frame(p.ctx)
         p.flat()
@@ -429,9 +430,7 @@ def mic_906(p, angle):
             ctx.set_line_width(0.3)
             draw.set_colour(ctx, DARK["light"])
             ctx.stroke()
-        normal = norm(cross(v, u))
-        if dot(normal, scene.VIEW) < 0:
-            normal = (-normal[0], -normal[1], -normal[2])
+        normal = facing(u, v)
         p.plane(add(centre, normal, 0.43), u, v)
         rim(p.ctx)
         p.flat()
