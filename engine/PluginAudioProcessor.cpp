@@ -27,6 +27,8 @@ PluginAudioProcessor::PluginAudioProcessor()
     presetManager->powerParameterId = ParameterSet::ID::power;
     presetManager->chooseInitialPreset();
 
+    catalogue.scan (getIrFolder());
+
     parameterTree.addParameterListener (ParameterSet::ID::volume, this);
 }
 
@@ -56,6 +58,21 @@ juce::File PluginAudioProcessor::getIrFolder()
     auto product = createFolderIfMissing (DataFolders::commonApplicationData().getChildFile ("Tolvermarch")
                                                                               .getChildFile ("Brimvault"));
     return createFolderIfMissing (product.getChildFile ("IRfiles"));
+}
+
+juce::String PluginAudioProcessor::cabinetFolderName (int cabinetIndex)
+{
+    return CabinetTable::folderName (cabinetIndex);
+}
+
+int PluginAudioProcessor::cabinetIndexFromFolderName (const juce::String& folderName)
+{
+    return CabinetTable::indexFromFolderName (folderName);
+}
+
+int PluginAudioProcessor::microphoneIndex (const juce::String& microphoneName)
+{
+    return CabinetTable::microphoneIndex (microphoneName);
 }
 
 const juce::String PluginAudioProcessor::getName() const { return "Brimvault"; }

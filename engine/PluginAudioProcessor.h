@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include "IrCatalogue.h"
 #include "MenuAudioProcessor.h"
 
 /** Creates the folder (and its parents) when nothing exists at its path; reports nothing. */
@@ -23,6 +24,11 @@ public:
     juce::File getDataFolder() override;
     juce::File getUserPresetFolder() override;
     static juce::File getIrFolder();
+
+    // Library names (exact, case-sensitive; out of range gives a name no archive carries, unknown gives -1)
+    static juce::String cabinetFolderName (int cabinetIndex);
+    static int cabinetIndexFromFolderName (const juce::String& folderName);
+    static int microphoneIndex (const juce::String& microphoneName);
 
     // Audio
     void prepareToPlay (double sampleRate, int samplesPerBlock) override;
@@ -66,6 +72,7 @@ public:
     std::atomic<bool> layoutChangePending { false };
 
     juce::AudioProcessorValueTreeState parameterTree;
+    IrCatalogue catalogue;
 
     juce::dsp::Gain<float> outputGain;
 
