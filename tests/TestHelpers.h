@@ -6,6 +6,7 @@
 #include "engine/DataFolders.h"
 
 #include <cstdlib>
+#include <unistd.h>
 
 /** Points the program's data folders at a fresh temporary folder for one test
     and removes it afterwards, so no test touches the real ones. */
@@ -13,8 +14,9 @@ class TemporaryDataRoot
 {
 public:
     TemporaryDataRoot()
+        // ctest runs test processes in parallel: a unique name keeps them apart.
         : root (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                    .getNonexistentChildFile ("brimvault-test", {}, false))
+                    .getChildFile ("brimvault-test-" + juce::String ((int) ::getpid()) + "-" + juce::Uuid().toString()))
     {
         root.createDirectory();
         previous = juce::SystemStats::getEnvironmentVariable (DataFolders::rootVariable, {});

@@ -29,7 +29,7 @@ namespace
         ~TemporaryDataRoot() { root.deleteRecursively(); }
 
         juce::File root = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                              .getNonexistentChildFile ("brimvault-host-test", {}, false);
+                              .getChildFile ("brimvault-host-test-" + juce::Uuid().toString());
     };
 
     class HostedVst3 : public ::testing::Test
