@@ -31,7 +31,10 @@ public:
     juce::File getFolder (int folderType);
 
     /** A "presets" node for the folder and everything below it, in index order. */
-    juce::ValueTree scanFolder (const juce::File& folder);
+    /** Folders nested deeper than maxFolderDepth are left out: a linked folder that
+        contains itself would otherwise be walked without end. */
+    juce::ValueTree scanFolder (const juce::File& folder, int depth = 0);
+    static constexpr int maxFolderDepth = 32;
 
     /** Index order: names compared naturally, ignoring case and spaces. */
     static int compareByName (const juce::ValueTree& first, const juce::ValueTree& second);

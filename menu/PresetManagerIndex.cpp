@@ -56,7 +56,7 @@ juce::File PresetManager::getFolder (int folderType)
     return folder;
 }
 
-juce::ValueTree PresetManager::scanFolder (const juce::File& folder)
+juce::ValueTree PresetManager::scanFolder (const juce::File& folder, int depth)
 {
     juce::StringArray subFolders, presetFiles;
 
@@ -67,7 +67,10 @@ juce::ValueTree PresetManager::scanFolder (const juce::File& folder)
             const auto file = entry.getFile();
 
             if (entry.isDirectory())
-                subFolders.add (file.getFullPathName());
+            {
+                if (depth < maxFolderDepth)
+                    subFolders.add (file.getFullPathName());
+            }
             else if (file.hasFileExtension ("preset"))
                 presetFiles.add (file.getFullPathName());
         }
@@ -80,7 +83,7 @@ juce::ValueTree PresetManager::scanFolder (const juce::File& folder)
     node.setProperty (PresetIndex::name, folder.getFileName(), nullptr);
 
     for (const auto& path : subFolders)
-        node.appendChild (scanFolder (juce::File (path)), nullptr);
+        node.appendChild (scanFolder (juce::File (path), depth + 1), nullptr);
 
     for (const auto& path : presetFiles)
     {

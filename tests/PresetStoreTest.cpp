@@ -373,3 +373,23 @@ TEST (PresetStore, ProcessorWithoutFoldersTouchesNothingOnDisk)
     EXPECT_EQ (manager.pathOf (manager.currentPreset), juce::File());
     EXPECT_FALSE (manager.savePreset());
 }
+
+TEST (PresetStore, FolderLinkedIntoItselfIsListedToABoundedDepth)
+{
+    PresetFolders folders;
+    PresetTestProcessor::writePreset (folders.artists().getChildFile ("Loop/Inside.preset"), 1.0f);
+    ASSERT_EQ (::symlink (folders.artists().getChildFile ("Loop").getFullPathName().toRawUTF8(),
+                          folders.artists().getChildFile ("Loop/Again").getFullPathName().toRawUTF8()), 0);
+
+    auto processor = folders.start();
+    auto node = processor->manager().getCategoryTree (1);
+    int depth = 0;
+
+    while (node.getChildWithName (PresetIndex::folder).isValid())
+    {
+        node = node.getChildWithName (PresetIndex::folder);
+        ++depth;
+    }
+
+    EXPECT_EQ (depth, PresetManager::maxFolderDepth);
+}
