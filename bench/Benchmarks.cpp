@@ -6,7 +6,7 @@
 // positions, about 0.6 GB) is generated into a temporary folder and removed at
 // the end; with --library-root it is generated there once and reused by later runs.
 
-#include "LibraryWriter.h"
+#include "tools/irlibrary/LibraryWriter.h"
 #include "engine/CabinetTable.h"
 #include "engine/DataFolders.h"
 #include "engine/ParameterSet.h"

@@ -10,10 +10,12 @@
     read-only afterwards. */
 struct IrCatalogue
 {
+    /** Sizes every table (35; 35 x 12; 35 x 12 x 117), all unavailable. */
     IrCatalogue();
 
-    /** Sizes and clears every table, remembers the folder and reads the
-        directory of every archive in it. Damaged archives never write outside the tables. */
+    /** Clears every table, remembers the folder and reads the directory of every
+        archive in it. Damaged archives never write outside the tables: what
+        cannot be read stays unavailable. */
     void scan (const juce::File& folder);
 
     juce::Array<bool> cabinetInDefaultArchive;                   // 35

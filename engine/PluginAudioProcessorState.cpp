@@ -7,6 +7,30 @@
 
 namespace
 {
+    /** The XML of a state blob, or nothing when the data are not a usable blob.
+        Text that is not valid UTF-8 is refused: JUCE's string and XML code would
+        step past the end of a truncated multi-byte sequence. */
+    std::unique_ptr<juce::XmlElement> decodeStateBlob (const void* data, int sizeInBytes)
+    {
+        constexpr juce::uint32 magic = 0x21324356;
+
+        if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != magic)
+            return {};
+
+        const auto* bytes = static_cast<const char*> (data);
+        const auto length = (int) juce::ByteOrder::littleEndianInt (bytes + 4);
+
+        if (length <= 0)
+            return {};
+
+        const auto numBytes = juce::jmin (sizeInBytes - 8, length);
+
+        if (! juce::CharPointer_UTF8::isValidString (bytes + 8, numBytes))
+            return {};
+
+        return juce::parseXML (juce::String::fromUTF8 (bytes + 8, numBytes));
+    }
+
     // A value that is not a finite number would reach the parameters as NaN; without
     // the attribute the parameter takes its default instead.
     void dropNonFiniteValues (juce::ValueTree& tree)
@@ -42,10 +66,7 @@ void PluginAudioProcessor::setStateInformation (const void* data, int sizeInByte
 {
     stateSyncPending.exchange (true);
 
-    if (data == nullptr || sizeInBytes <= 0)
-        return;
-
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    const auto xml = decodeStateBlob (data, sizeInBytes);
 
     if (xml == nullptr || ! xml->hasTagName (ParameterSet::stateType))
         return;

@@ -1,6 +1,6 @@
 #include "ProcessorTestRig.h"
 
-#include "SyntheticResponse.h"
+#include "tools/irlibrary/SyntheticResponse.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 

@@ -169,11 +169,14 @@ TEST_F (PluginStateTest, UnusableDataChangesNoParameterButRaisesSyncFlag)
     const juce::MemoryBlock eightBytes (good.getData(), 8);
     const auto notXml = blobWithText ("this is not xml");
     const auto emptyRoot = blobWithText ("<other/>");
+    // A multi-byte sequence cut short at the end of the text.
+    auto brokenUtf8 = blobWithText ("<parametros><PARAM id=\"bass\" value=\"80\"/></parametros> ");
+    static_cast<juce::uint8*> (brokenUtf8.getData())[brokenUtf8.getSize() - 2] = 0xF0;
 
     const std::pair<const char*, const juce::MemoryBlock*> cases[] {
         { "four zero bytes", &fourZeros }, { "eight bytes", &eightBytes }, { "bad magic", &badMagic },
         { "zero length", &zeroLength }, { "top bit set in length", &topBitLength },
-        { "not xml", &notXml }, { "other root tag", &emptyRoot }
+        { "not xml", &notXml }, { "other root tag", &emptyRoot }, { "broken UTF-8", &brokenUtf8 }
     };
 
     setRaw (processor, "bass", 10);

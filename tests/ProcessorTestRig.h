@@ -2,7 +2,7 @@
 
 #include "TestHelpers.h"
 
-#include "LibraryWriter.h"
+#include "tools/irlibrary/LibraryWriter.h"
 #include "engine/PluginAudioProcessor.h"
 
 #include <thread>

@@ -6,6 +6,7 @@
 #include "engine/DataFolders.h"
 
 #include <cstdlib>
+#include <unistd.h>
 
 /** Points the program's data folders at a fresh temporary folder for one test
     and removes it afterwards, so no test touches the real ones. */
@@ -13,11 +14,9 @@ class TemporaryDataRoot
 {
 public:
     TemporaryDataRoot()
+        // ctest runs test processes in parallel: a unique name keeps them apart.
         : root (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                    // Tests run in parallel processes: a name another process
-                    // could also find free would let it delete this folder.
-                    .getNonexistentChildFile ("brimvault-test-" + juce::String::toHexString (juce::Random().nextInt64()),
-                                              {}, false))
+                    .getChildFile ("brimvault-test-" + juce::String ((int) ::getpid()) + "-" + juce::Uuid().toString()))
     {
         root.createDirectory();
         previous = juce::SystemStats::getEnvironmentVariable (DataFolders::rootVariable, {});

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "LibraryWriter.h"
+#include "tools/irlibrary/LibraryWriter.h"
 #include "engine/LibrarySettings.h"
 
 #include <vector>

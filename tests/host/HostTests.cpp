@@ -5,6 +5,7 @@
 #include "HostTestConfig.h"
 
 #include <cstdlib>
+#include <thread>
 
 namespace
 {
@@ -28,7 +29,7 @@ namespace
         ~TemporaryDataRoot() { root.deleteRecursively(); }
 
         juce::File root = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                              .getNonexistentChildFile ("brimvault-host-test", {}, false);
+                              .getChildFile ("brimvault-host-test-" + juce::Uuid().toString());
     };
 
     class HostedVst3 : public ::testing::Test
@@ -216,4 +217,49 @@ TEST (StateExchange, RestoreInVst3AndWrite)
     juce::MemoryBlock component;
     component.fromBase64Encoding (xml->getChildElementAllSubText ("IComponent", {}));
     ASSERT_TRUE (folder.getChildFile ("vst3.bin").replaceWithData (component.getData(), component.getSize()));
+}
+
+TEST_F (HostedVst3, EditorOpensAndClosesWhileAudioRuns)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "needs an X display (the test script provides one)";
+
+    auto instance = createInstance();
+    ASSERT_NE (instance, nullptr);
+    instance->prepareToPlay (48000.0, 256);
+
+    std::atomic<bool> running { true };
+    std::atomic<int> blocks { 0 };
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        juce::Random random (7);
+
+        while (running)
+        {
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                buffer.setSample (0, i, random.nextFloat() - 0.5f);
+
+            instance->processBlock (buffer, midi);
+            ++blocks;
+            juce::Thread::sleep (1);
+        }
+    });
+
+    for (int round = 0; round < 5; ++round)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+        editor->setVisible (true);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+        instance->getParameters()[6]->setValueNotifyingHost ((float) round / 5.0f);
+        instance->editorBeingDeleted (editor.get());
+        editor.reset();
+    }
+
+    running = false;
+    audio.join();
+    EXPECT_GT (blocks.load(), 0);
+    instance->releaseResources();
 }

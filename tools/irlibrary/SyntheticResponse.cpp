@@ -120,7 +120,7 @@ juce::AudioBuffer<float> render (int cabinet, int microphone, int micAimX, int m
     constexpr int fadeLength = 1200;
 
     for (int i = 0; i < fadeLength; ++i)
-        out[length - fadeLength + i] *= 0.5f * (1.0f + std::cos (juce::MathConstants<float>::pi * (float) i / (float) fadeLength));
+        out[length - fadeLength + i] *= 0.5f * (1.0f + std::cos (juce::MathConstants<float>::pi * (float) i / (float) (fadeLength - 1)));
 
     const auto peak = placed.getMagnitude (0, 0, length);
 

@@ -1,0 +1,333 @@
+#include "TestHelpers.h"
+
+#include "engine/IrCatalogue.h"
+#include "engine/LibrarySettings.h"
+#include "engine/PluginAudioProcessor.h"
+#include "tools/irlibrary/LibraryWriter.h"
+
+#include <functional>
+#include <set>
+
+namespace
+{
+    using Entries = std::vector<LibraryWriter::Entry>;
+
+    const std::vector<int> allMicrophones { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 };
+
+    /** The catalogue reads only the directory, so most archives here carry names without audio. */
+    Entries withoutAudio (Entries entries)
+    {
+        for (auto& entry : entries)
+            entry.data.reset();
+
+        return entries;
+    }
+
+    /** "DEFAULT.cab" as the generator writes it, with audio; rendered once for all tests. */
+    const Entries& defaultArchive()
+    {
+        static const auto entries = LibraryWriter::defaultArchiveEntries();
+        return entries;
+    }
+
+    std::set<juce::String> allStoredNames()
+    {
+        std::set<juce::String> names;
+
+        for (const auto& row : LibrarySettings::storedPositions())
+            names.insert (row.storedName);
+
+        return names;
+    }
+
+    class IrCatalogueTest : public ::testing::Test
+    {
+    protected:
+        IrCatalogueTest() { folder.createDirectory(); }
+
+        void write (const juce::String& fileName, const Entries& entries)
+        {
+            ASSERT_TRUE (LibraryWriter::writeArchive (folder.getChildFile (fileName), entries));
+        }
+
+        void writeCabinet (int cabinet, const Entries& entries)
+        {
+            write (CabinetTable::folderName (cabinet) + ".cab", entries);
+        }
+
+        IrCatalogue& scanned()
+        {
+            catalogue.scan (folder);
+            return catalogue;
+        }
+
+        std::vector<int> availableCabinets() const
+        {
+            std::vector<int> cabinets;
+
+            for (int c = 0; c < CabinetTable::numCabinets; ++c)
+                if (catalogue.cabinetAvailable[c])
+                    cabinets.push_back (c);
+
+            return cabinets;
+        }
+
+        std::vector<int> availableMicrophones (int cabinet) const
+        {
+            std::vector<int> microphones;
+
+            for (int m = 0; m < CabinetTable::numMicrophones; ++m)
+                if (catalogue.microphoneAvailable[cabinet][m])
+                    microphones.push_back (m);
+
+            return microphones;
+        }
+
+        const juce::StringArray& names (int cabinet, int microphone) const
+        {
+            return catalogue.positionEntryNames.getReference (cabinet).getReference (microphone);
+        }
+
+        void expectTablesKeepTheirSizes() const
+        {
+            EXPECT_EQ (catalogue.cabinetInDefaultArchive.size(), 35);
+            EXPECT_EQ (catalogue.cabinetFolderNames.size(), 35);
+            EXPECT_EQ (catalogue.cabinetAvailable.size(), 35);
+            ASSERT_EQ (catalogue.microphoneAvailable.size(), 35);
+            ASSERT_EQ (catalogue.microphoneEntryIndex.size(), 35);
+            ASSERT_EQ (catalogue.positionEntryNames.size(), 35);
+
+            for (int c = 0; c < 35; ++c)
+            {
+                EXPECT_EQ (catalogue.microphoneAvailable[c].size(), 12);
+                EXPECT_EQ (catalogue.microphoneEntryIndex[c].size(), 12);
+                ASSERT_EQ (catalogue.positionEntryNames.getReference (c).size(), 12);
+
+                for (int m = 0; m < 12; ++m)
+                    EXPECT_EQ (names (c, m).size(), 117);
+            }
+        }
+
+        TemporaryDataRoot dataRoot;
+        juce::File folder = dataRoot.irFolder();
+        IrCatalogue catalogue;
+    };
+}
+
+TEST (CabinetLookups, AreExactAndHaveAFallback)
+{
+    EXPECT_EQ (PluginAudioProcessor::cabinetFolderName (35), "THIS-CAB-SHOULD-NOT-EXIST");
+    EXPECT_EQ (PluginAudioProcessor::cabinetFolderName (-1), "THIS-CAB-SHOULD-NOT-EXIST");
+    EXPECT_EQ (PluginAudioProcessor::cabinetFolderName (17), "412_BGNR-SL-V30");
+    EXPECT_EQ (PluginAudioProcessor::cabinetIndexFromFolderName ("412_BGNR-SL-V30"), 17);
+    EXPECT_EQ (PluginAudioProcessor::cabinetIndexFromFolderName ("412_bgnr-sl-v30"), -1);
+    EXPECT_EQ (PluginAudioProcessor::cabinetIndexFromFolderName ("THIS-CAB-SHOULD-NOT-EXIST"), -1);
+    EXPECT_EQ (PluginAudioProcessor::microphoneIndex ("421M"), 5);
+    EXPECT_EQ (PluginAudioProcessor::microphoneIndex ("421"), -1);
+    EXPECT_EQ (PluginAudioProcessor::microphoneIndex ("vr2"), -1);
+}
+
+TEST_F (IrCatalogueTest, EmptyFolderLeavesEveryCabinetUnavailable)
+{
+    scanned();
+
+    expectTablesKeepTheirSizes();
+    EXPECT_TRUE (availableCabinets().empty());
+    EXPECT_EQ (catalogue.irFolder, folder);
+}
+
+TEST_F (IrCatalogueTest, DefaultArchiveAloneServesItsThreeCabinets)
+{
+    write ("DEFAULT.cab", defaultArchive());
+    scanned();
+
+    EXPECT_EQ (availableCabinets(), (std::vector<int> { 11, 18, 23 }));
+
+    for (int c = 0; c < 35; ++c)
+        EXPECT_EQ ((bool) catalogue.cabinetInDefaultArchive[c], c == 11 || c == 18 || c == 23) << c;
+
+    // Each block: folder entry, then microphone 57 and 545D of 1 + 117 entries each.
+    const std::pair<int, int> blocks[] { { 11, 1 }, { 23, 238 }, { 18, 475 } };
+
+    for (auto [cabinet, blockStart] : blocks)
+    {
+        EXPECT_EQ (catalogue.cabinetFolderNames[cabinet], CabinetTable::folderName (cabinet));
+        EXPECT_EQ (availableMicrophones (cabinet), (std::vector<int> { 0, 8 }));
+        EXPECT_EQ (catalogue.microphoneEntryIndex[cabinet][0], blockStart + 1);
+        EXPECT_EQ (catalogue.microphoneEntryIndex[cabinet][8], blockStart + 119);
+
+        for (auto microphone : { 0, 8 })
+        {
+            const auto& stored = names (cabinet, microphone);
+            EXPECT_EQ (std::set<juce::String> (stored.begin(), stored.end()), allStoredNames());
+        }
+    }
+}
+
+TEST_F (IrCatalogueTest, OwnArchiveOutranksDefaultArchive)
+{
+    write ("DEFAULT.cab", withoutAudio (defaultArchive()));
+    writeCabinet (18, withoutAudio (LibraryWriter::cabinetArchiveEntries (18, { 3 })));
+    scanned();
+
+    EXPECT_EQ (availableCabinets(), (std::vector<int> { 11, 18, 23 }));
+    EXPECT_FALSE (catalogue.cabinetInDefaultArchive[18]);
+    EXPECT_TRUE (catalogue.cabinetInDefaultArchive[11]);
+    EXPECT_TRUE (catalogue.cabinetInDefaultArchive[23]);
+    EXPECT_EQ (availableMicrophones (18), (std::vector<int> { 3 }));
+    EXPECT_EQ (catalogue.microphoneEntryIndex[18][3], 1);
+}
+
+TEST_F (IrCatalogueTest, TwelveMicrophoneGroupsStartEvery118Entries)
+{
+    const auto entries = withoutAudio (LibraryWriter::cabinetArchiveEntries (17, allMicrophones));
+    ASSERT_EQ (entries.size(), 1417u);
+    writeCabinet (17, entries);
+    scanned();
+
+    EXPECT_EQ (availableCabinets(), (std::vector<int> { 17 }));
+    EXPECT_EQ (catalogue.cabinetFolderNames[17], "412_BGNR-SL-V30");
+    EXPECT_EQ (availableMicrophones (17), allMicrophones);
+
+    for (int m = 0; m < 12; ++m)
+        EXPECT_EQ (catalogue.microphoneEntryIndex[17][m], 1 + 118 * m);
+
+    // "412_BGNR-SL-V30/57/" + 11-character stored name + 7-character tail: the name alone is kept.
+    const auto& firstPosition = entries[2].name;
+    EXPECT_TRUE (firstPosition.startsWith ("412_BGNR-SL-V30/57/"));
+    EXPECT_EQ (firstPosition.length(), 19 + 11 + 7);
+    EXPECT_EQ (names (17, 0)[0], firstPosition.substring (19, 30));
+
+    for (int m = 0; m < 12; ++m)
+        for (int k = 0; k < 117; ++k)
+            EXPECT_EQ (names (17, m)[k],
+                       entries[(size_t) (1 + 118 * m + 1 + k)].name.fromLastOccurrenceOf ("/", false, false)
+                                                                  .dropLastCharacters (7));
+}
+
+TEST_F (IrCatalogueTest, ArchiveIsFiledUnderTheCabinetItsFirstEntryNames)
+{
+    writeCabinet (17, withoutAudio (LibraryWriter::cabinetArchiveEntries (20, { 0 })));
+    scanned();
+
+    EXPECT_EQ (availableCabinets(), (std::vector<int> { 20 }));
+    EXPECT_EQ (availableMicrophones (20), (std::vector<int> { 0 }));
+}
+
+// Damaged libraries: every case must scan without crashing, keep every table at its
+// size and mark only what it can read as available.
+TEST_F (IrCatalogueTest, DamagedArchivesNeverBreakTheScan)
+{
+    const auto cabinet17 = withoutAudio (LibraryWriter::cabinetArchiveEntries (17, { 0, 8 }));
+    const auto defaultBlocks = withoutAudio (defaultArchive());
+
+    auto renamed = [] (Entries entries, size_t index, const juce::String& name)
+    {
+        entries[index].name = name;
+        return entries;
+    };
+
+    auto firstEntries = [] (const Entries& entries, size_t count)
+    {
+        return Entries (entries.begin(), entries.begin() + (std::ptrdiff_t) count);
+    };
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> writeLibrary;
+        std::vector<int> cabinets;                     // available afterwards
+        std::vector<std::pair<int, std::vector<int>>> microphones; // available per cabinet
+    };
+
+    const Case cases[] {
+        { "not a ZIP file",
+          [&] { ASSERT_TRUE (folder.getChildFile ("412_BGNR-SL-V30.cab").replaceWithText ("not an archive")); },
+          {}, {} },
+        { "an empty file",
+          [&] { ASSERT_TRUE (folder.getChildFile ("412_BGNR-SL-V30.cab").create().wasOk()); },
+          {}, {} },
+        { "a ZIP file without entries", [&] { writeCabinet (17, {}); }, {}, {} },
+        { "a first entry that names no cabinet",
+          [&] { writeCabinet (17, renamed (cabinet17, 0, "412_bgnr-sl-v30/")); }, {}, {} },
+        { "only the cabinet folder", [&] { writeCabinet (17, firstEntries (cabinet17, 1)); }, { 17 }, { { 17, {} } } },
+        { "the second group cut short (fewer entries than the groups announce)",
+          [&] { writeCabinet (17, firstEntries (cabinet17, 236)); }, { 17 }, { { 17, { 0 } } } },
+        { "an unknown microphone before a known one",
+          [&] { writeCabinet (17, renamed (cabinet17, 1, "412_BGNR-SL-V30/58/")); }, { 17 }, { { 17, { 8 } } } },
+        { "a microphone folder without a slash",
+          [&] { writeCabinet (17, renamed (cabinet17, 1, "x")); }, { 17 }, { { 17, { 8 } } } },
+        { "position names shorter than their tail",
+          [&]
+          {
+              auto entries = cabinet17;
+              for (size_t i = 2; i < 119; ++i)
+                  entries[i].name = "412_BGNR-SL-V30/57/" + juce::String ((int) i);
+              writeCabinet (17, entries);
+          },
+          { 17 }, { { 17, { 0, 8 } } } },
+        { "DEFAULT.cab that is not a ZIP file",
+          [&] { ASSERT_TRUE (folder.getChildFile ("DEFAULT.cab").replaceWithText ("not an archive")); }, {}, {} },
+        { "DEFAULT.cab whose first two blocks name each other's cabinet",
+          [&]
+          {
+              auto entries = renamed (defaultBlocks, 1, "DEFAULT/412_ORNG-PPC-G12M/");
+              write ("DEFAULT.cab", renamed (entries, 238, "DEFAULT/212_SURE-DEEP-KTS60/"));
+          },
+          { 18 }, { { 18, { 0, 8 } }, { 11, {} }, { 23, {} } } },
+        { "DEFAULT.cab whose block names no cabinet",
+          [&] { write ("DEFAULT.cab", renamed (defaultBlocks, 475, "DEFAULT/")); }, { 11, 23 }, { { 18, {} } } },
+        { "DEFAULT.cab cut after its first block",
+          [&] { write ("DEFAULT.cab", firstEntries (defaultBlocks, 238)); }, { 11 }, { { 11, { 0, 8 } } } },
+        { "DEFAULT.cab with an unknown microphone",
+          [&] { write ("DEFAULT.cab", renamed (defaultBlocks, 2, "DEFAULT/212_SURE-DEEP-KTS60/99/")); },
+          { 11, 18, 23 }, { { 11, { 8 } }, { 18, { 0, 8 } } } },
+        { "DEFAULT.cab with a top folder of another length",
+          [&]
+          {
+              auto entries = defaultBlocks;
+              for (auto& entry : entries)
+                  entry.name = "DEFAULTS/" + entry.name.substring (8);
+              write ("DEFAULT.cab", entries);
+          },
+          {}, {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        folder.deleteRecursively();
+        folder.createDirectory();
+
+        c.writeLibrary();
+        scanned();
+
+        expectTablesKeepTheirSizes();
+        EXPECT_EQ (availableCabinets(), c.cabinets);
+
+        for (const auto& [cabinet, microphones] : c.microphones)
+            EXPECT_EQ (availableMicrophones (cabinet), microphones) << "cabinet " << cabinet;
+
+        // Nothing unavailable carries a name or an entry index.
+        for (int cabinet = 0; cabinet < 35; ++cabinet)
+            for (int m = 0; m < 12; ++m)
+                if (! catalogue.microphoneAvailable[cabinet][m])
+                {
+                    EXPECT_EQ (catalogue.microphoneEntryIndex[cabinet][m], 0);
+                    EXPECT_EQ (names (cabinet, m).joinIntoString (""), "");
+                }
+    }
+}
+
+TEST_F (IrCatalogueTest, ProcessorScansItsLibraryFolderWhenConstructed)
+{
+    write ("DEFAULT.cab", withoutAudio (defaultArchive()));
+
+    PluginAudioProcessor processor;
+
+    EXPECT_EQ (processor.catalogue.irFolder, PluginAudioProcessor::getIrFolder());
+    EXPECT_EQ (processor.catalogue.irFolder, folder);
+    EXPECT_TRUE (processor.catalogue.cabinetAvailable[18]);
+    EXPECT_TRUE (processor.catalogue.cabinetInDefaultArchive[23]);
+    EXPECT_FALSE (processor.catalogue.cabinetAvailable[0]);
+}
