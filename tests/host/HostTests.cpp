@@ -17,13 +17,22 @@ namespace
         "phase2", "micAimX2", "micAimZ2", "micDegree2", "easySlider2", "swap2", "power"
     };
 
-    /** Keeps the plug-in's data folders inside a temporary folder. */
+    /** Keeps the plug-in's data folders inside a temporary folder, with a small
+        library holding the default cabinets and microphones of both slots. */
     struct TemporaryDataRoot
     {
         TemporaryDataRoot()
         {
             root.createDirectory();
             ::setenv ("BRIMVAULT_DATA_ROOT", root.getFullPathName().toRawUTF8(), 1);
+
+            juce::ChildProcess generator;
+            const auto irFolder = root.getChildFile ("common/Tolvermarch/Brimvault/IRfiles");
+            generator.start (juce::StringArray { BRIMVAULT_LIBRARY_GENERATOR, irFolder.getFullPathName(),
+                                                 "--cabinets", "18,23", "--microphones", "57,545D",
+                                                 "--no-default-archive" });
+            generator.waitForProcessToFinish (60000);
+            EXPECT_EQ (generator.getExitCode(), 0u);
         }
 
         ~TemporaryDataRoot() { root.deleteRecursively(); }
@@ -173,8 +182,109 @@ TEST_F (HostedVst3, ProcessesBlocksOfChangingSizeAndRate)
                     ASSERT_TRUE (std::isfinite (view.getSample (channel, i))) << rate << " Hz, block " << size;
         }
 
+        // Both slots loaded in the first blocks; silence in, silence out, nothing left ringing as NaN.
+        juce::AudioBuffer<float> silence (2, 256);
+        silence.clear();
+        juce::MidiBuffer midi;
+        instance->processBlock (silence, midi);
+        EXPECT_TRUE (std::isfinite (silence.getMagnitude (0, 256)));
+
         instance->releaseResources();
     }
+}
+
+TEST_F (HostedVst3, ConvolvesWithTheCabinetsOnceTheResponseIsIn)
+{
+    auto instance = createInstance();
+    ASSERT_NE (instance, nullptr);
+    instance->prepareToPlay (48000.0, 512);
+    juce::MidiBuffer midi;
+
+    // The new response is prepared on a background thread and faded in: give it time.
+    for (int block = 0; block < 200; ++block)
+    {
+        juce::AudioBuffer<float> silence (2, 512);
+        silence.clear();
+        instance->processBlock (silence, midi);
+        juce::Thread::sleep (2);
+    }
+
+    juce::AudioBuffer<float> click (2, 512);
+    click.clear();
+    click.setSample (0, 0, 1.0f);
+    click.setSample (1, 0, 1.0f);
+    instance->processBlock (click, midi);
+
+    // A cabinet spreads one sample over many: the click is no longer a lone spike.
+    int nonZero = 0;
+    for (int i = 1; i < 512; ++i)
+        if (std::abs (click.getSample (0, i)) > 1.0e-6f)
+            ++nonZero;
+
+    EXPECT_GT (nonZero, 100);
+    EXPECT_LT (std::abs (click.getSample (0, 0)), 1.0f);
+    instance->releaseResources();
+}
+
+TEST_F (HostedVst3, ParametersChangeFromSeveralThreadsWhileAudioRuns)
+{
+    auto instance = createInstance();
+    ASSERT_NE (instance, nullptr);
+    instance->prepareToPlay (44100.0, 128);
+
+    std::atomic<bool> running { true };
+    std::atomic<bool> allFinite { true };
+
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (2, 128);
+        juce::MidiBuffer midi;
+        juce::Random random (3);
+
+        while (running)
+        {
+            for (int channel = 0; channel < 2; ++channel)
+                for (int i = 0; i < 128; ++i)
+                    buffer.setSample (channel, i, random.nextFloat() * 0.5f - 0.25f);
+
+            instance->processBlock (buffer, midi);
+
+            for (int channel = 0; channel < 2; ++channel)
+                if (! std::isfinite (buffer.getMagnitude (channel, 0, 128)))
+                    allFinite = false;
+        }
+    });
+
+    std::vector<std::thread> automation;
+    for (int t = 0; t < 3; ++t)
+    {
+        automation.emplace_back ([&instance, t]
+        {
+            juce::Random random (100 + t);
+            auto& parameters = instance->getParameters();
+
+            for (int change = 0; change < 400; ++change)
+            {
+                // Everything but power, so the engine keeps running.
+                auto* parameter = parameters[random.nextInt ((int) std::size (expectedIds) - 1)];
+                parameter->setValueNotifyingHost (random.nextFloat());
+            }
+        });
+    }
+
+    for (auto& thread : automation)
+        thread.join();
+
+    juce::Thread::sleep (100);
+    running = false;
+    audio.join();
+
+    EXPECT_TRUE (allFinite);
+
+    for (auto* parameter : instance->getParameters())
+        EXPECT_TRUE (parameter->getValue() >= 0.0f && parameter->getValue() <= 1.0f);
+
+    instance->releaseResources();
 }
 
 // One step of the exchange between deliverables; run by StateExchange.cmake.
