@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TestHelpers.h"
+#include "NullProcessor.h"
 #include "TestImpulseArchive.h"
 
 #include "engine/CabinetTable.h"
@@ -11,7 +12,7 @@
 #include <vector>
 
 /** Holds a parameter tree of the real layout without the rest of the processor. */
-class ParameterHost : public juce::AudioProcessor
+class ParameterHost : public NullProcessor
 {
 public:
     ParameterHost()
@@ -20,23 +21,6 @@ public:
                                     .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
     {
     }
-
-    const juce::String getName() const override { return "ParameterHost"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 
     juce::AudioProcessorValueTreeState tree { *this, nullptr, ParameterSet::stateType,
                                               PluginAudioProcessor::createParameterLayout() };

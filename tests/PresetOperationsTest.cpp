@@ -1,3 +1,4 @@
+#include "NullProcessor.h"
 #include "PresetTestProcessor.h"
 
 #include "engine/PluginAudioProcessor.h"
@@ -413,22 +414,8 @@ TEST (PresetOperations, WithoutAFactoryBankTheFirstUserPresetIsCurrentNeverAFold
 
 TEST (PresetOperations, APlainProcessorIsNeverHandedAPresetFile)
 {
-    struct PlainProcessor : juce::AudioProcessor
+    struct PlainProcessor : NullProcessor
     {
-        const juce::String getName() const override { return "Plain"; }
-        void prepareToPlay (double, int) override {}
-        void releaseResources() override {}
-        void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-        double getTailLengthSeconds() const override { return 0.0; }
-        bool acceptsMidi() const override { return false; }
-        bool producesMidi() const override { return false; }
-        juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-        bool hasEditor() const override { return false; }
-        int getNumPrograms() override { return 1; }
-        int getCurrentProgram() override { return 0; }
-        void setCurrentProgram (int) override {}
-        const juce::String getProgramName (int) override { return {}; }
-        void changeProgramName (int, const juce::String&) override {}
         void getStateInformation (juce::MemoryBlock& block) override { block.append ("state", 5); }
         void setStateInformation (const void*, int) override { ++restores; }
         int restores = 0;

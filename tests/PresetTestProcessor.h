@@ -1,5 +1,6 @@
 #pragma once
 
+#include "NullProcessor.h"
 #include "TestHelpers.h"
 
 #include "engine/MenuAudioProcessor.h"
@@ -9,7 +10,8 @@
 /** A small processor on the in-house base with one "gain" parameter, whose
     preset folders are whatever the test gives it. It starts up as the real
     processor does: memories, power parameter, initial preset. */
-class PresetTestProcessor : public tolvermarch::MenuAudioProcessor
+class PresetTestProcessor : public tolvermarch::MenuAudioProcessor,
+                            public NullProcessor
 {
 public:
     PresetTestProcessor (juce::File dataFolderToUse, juce::File userFolderToUse)
@@ -104,20 +106,6 @@ public:
         return -1.0f;
     }
 
-    const juce::String getName() const override { return "PresetTest"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
 
 private:
     static juce::AudioProcessorValueTreeState::ParameterLayout createLayout()
