@@ -200,29 +200,41 @@ TEST_F (HostedVst3, ConvolvesWithTheCabinetsOnceTheResponseIsIn)
     instance->prepareToPlay (48000.0, 512);
     juce::MidiBuffer midi;
 
-    // The new response is prepared on a background thread and faded in: give it time.
-    for (int block = 0; block < 200; ++block)
+    // A cabinet spreads one sample over many. The response is prepared on a
+    // background thread and faded in, so keep probing until it is in.
+    auto clickSpreads = [&]
     {
-        juce::AudioBuffer<float> silence (2, 512);
-        silence.clear();
-        instance->processBlock (silence, midi);
-        juce::Thread::sleep (2);
+        juce::AudioBuffer<float> click (2, 512);
+        click.clear();
+        click.setSample (0, 0, 1.0f);
+        click.setSample (1, 0, 1.0f);
+        instance->processBlock (click, midi);
+
+        int nonZero = 0;
+        for (int i = 1; i < 512; ++i)
+            if (std::abs (click.getSample (0, i)) > 1.0e-6f)
+                ++nonZero;
+
+        return nonZero > 100 && std::abs (click.getSample (0, 0)) < 1.0f;
+    };
+
+    const auto deadline = juce::Time::getMillisecondCounter() + 20000;
+    bool spread = false;
+
+    while (! spread && juce::Time::getMillisecondCounter() < deadline)
+    {
+        for (int block = 0; block < 20; ++block)
+        {
+            juce::AudioBuffer<float> silence (2, 512);
+            silence.clear();
+            instance->processBlock (silence, midi);
+        }
+
+        spread = clickSpreads();
+        juce::Thread::sleep (5);
     }
 
-    juce::AudioBuffer<float> click (2, 512);
-    click.clear();
-    click.setSample (0, 0, 1.0f);
-    click.setSample (1, 0, 1.0f);
-    instance->processBlock (click, midi);
-
-    // A cabinet spreads one sample over many: the click is no longer a lone spike.
-    int nonZero = 0;
-    for (int i = 1; i < 512; ++i)
-        if (std::abs (click.getSample (0, i)) > 1.0e-6f)
-            ++nonZero;
-
-    EXPECT_GT (nonZero, 100);
-    EXPECT_LT (std::abs (click.getSample (0, 0)), 1.0f);
+    EXPECT_TRUE (spread);
     instance->releaseResources();
 }
 
