@@ -191,24 +191,15 @@ void DSPmain::parameterChanged (const juce::String& parameterID, float)
 {
     const int index = trackedParameterIds().indexOf (parameterID);
     requestedChanges.fetch_or (index >= 0 ? 1u << index : bakeOnlyRequest);
-    ++requestCount;
 
-    // Automation may arrive on the audio thread: never wait here. A busy engine
-    // picks the change up before it lets go of the lock.
-    EngineLock lock (engineLock, std::try_to_lock);
-
-    if (lock.owns_lock())
-        finishAndUnlock (lock);
+    // Automation may arrive on the audio thread: never wait here.
+    submitRequest();
 }
 
 void DSPmain::rebuildImpulse()
 {
     requestedChanges.fetch_or (bakeOnlyRequest);
-    ++requestCount;
-    EngineLock lock (engineLock, std::try_to_lock);
-
-    if (lock.owns_lock())
-        finishAndUnlock (lock);
+    submitRequest();
 }
 
 void DSPmain::prepare (const juce::dsp::ProcessSpec& spec)
@@ -226,9 +217,17 @@ void DSPmain::prepare (const juce::dsp::ProcessSpec& spec)
     }
 
     preparationRequested = true;
-    ++requestCount;
 
     // Called on the audio thread when the block length changes: never wait here either.
+    submitRequest();
+}
+
+void DSPmain::submitRequest()
+{
+    ++requestCount;
+
+    // A busy engine picks the request up before it lets go of the lock (or the
+    // late-request thread does soon after).
     EngineLock lock (engineLock, std::try_to_lock);
 
     if (lock.owns_lock())

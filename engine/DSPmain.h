@@ -168,6 +168,8 @@ private:
     using EngineLock = std::unique_lock<std::mutex>;
 
     // Carries out the requests left by callers that found the engine busy, then lets go.
+    // Counts a request just recorded and carries it out when the engine is free; never waits.
+    void submitRequest();
     void finishAndUnlock (EngineLock&);
     bool hasRequests() const noexcept;
     void applyRequests();
