@@ -33,16 +33,6 @@ namespace
         return samples;
     }
 
-    float peakOf (const std::vector<float>& samples)
-    {
-        float peak = 0.0f;
-
-        for (auto s : samples)
-            peak = juce::jmax (peak, std::abs (s));
-
-        return peak;
-    }
-
     const auto response1 = testResponse (0.8f, 2000, 0.995f);
     const auto response2 = testResponse (0.6f, 1500, 0.99f);
 

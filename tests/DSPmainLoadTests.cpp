@@ -25,16 +25,6 @@ namespace
     {
         return { storedNameFor (code), wavBytes (samples) };
     }
-
-    float peakOf (const std::vector<float>& samples)
-    {
-        float peak = 0.0f;
-
-        for (auto s : samples)
-            peak = juce::jmax (peak, std::abs (s));
-
-        return peak;
-    }
 }
 
 TEST (DSPmainLoad, EntryLandsAfterTheSlotOffsetFollowedByZeros)

@@ -130,6 +130,17 @@ struct EngineTestRig
     std::unique_ptr<DSPmain> engine;
 };
 
+/** Largest magnitude of the samples. */
+inline float peakOf (const std::vector<float>& samples)
+{
+    float peak = 0.0f;
+
+    for (auto s : samples)
+        peak = juce::jmax (peak, std::abs (s));
+
+    return peak;
+}
+
 /** A decaying, sign-alternating response: not symmetric, so that filters and
     channels can be told apart. */
 inline std::vector<float> testResponse (float peak = 0.8f, int length = 2000, float decay = 0.995f)
