@@ -41,6 +41,61 @@ namespace
                               .getChildFile ("brimvault-host-test-" + juce::Uuid().toString());
     };
 
+    /** Plays noise through a plug-in on a thread of its own, as a host's audio
+        callback does, until stopped. */
+    class BackgroundAudio
+    {
+    public:
+        BackgroundAudio (juce::AudioPluginInstance& pluginToPlay, int samplesPerBlock, int seed)
+            : plugin (pluginToPlay), blockSize (samplesPerBlock), random (seed), thread ([this] { run(); })
+        {
+        }
+
+        ~BackgroundAudio() { stop(); }
+
+        void stop()
+        {
+            running = false;
+
+            if (thread.joinable())
+                thread.join();
+        }
+
+        int blocksProcessed() const { return blocks; }
+        bool outputStayedFinite() const { return allFinite; }
+
+    private:
+        void run()
+        {
+            juce::AudioBuffer<float> buffer (2, blockSize);
+            juce::MidiBuffer midi;
+
+            while (running)
+            {
+                for (int channel = 0; channel < 2; ++channel)
+                    for (int i = 0; i < blockSize; ++i)
+                        buffer.setSample (channel, i, random.nextFloat() * 0.5f - 0.25f);
+
+                plugin.processBlock (buffer, midi);
+
+                for (int channel = 0; channel < 2; ++channel)
+                    if (! std::isfinite (buffer.getMagnitude (channel, 0, blockSize)))
+                        allFinite = false;
+
+                ++blocks;
+                juce::Thread::sleep (1);
+            }
+        }
+
+        juce::AudioPluginInstance& plugin;
+        const int blockSize;
+        juce::Random random;
+        std::atomic<bool> running { true };
+        std::atomic<bool> allFinite { true };
+        std::atomic<int> blocks { 0 };
+        std::thread thread; // last: starts once everything above exists
+    };
+
     class HostedVst3 : public ::testing::Test
     {
     protected:
@@ -244,28 +299,7 @@ TEST_F (HostedVst3, ParametersChangeFromSeveralThreadsWhileAudioRuns)
     ASSERT_NE (instance, nullptr);
     instance->prepareToPlay (44100.0, 128);
 
-    std::atomic<bool> running { true };
-    std::atomic<bool> allFinite { true };
-
-    std::thread audio ([&]
-    {
-        juce::AudioBuffer<float> buffer (2, 128);
-        juce::MidiBuffer midi;
-        juce::Random random (3);
-
-        while (running)
-        {
-            for (int channel = 0; channel < 2; ++channel)
-                for (int i = 0; i < 128; ++i)
-                    buffer.setSample (channel, i, random.nextFloat() * 0.5f - 0.25f);
-
-            instance->processBlock (buffer, midi);
-
-            for (int channel = 0; channel < 2; ++channel)
-                if (! std::isfinite (buffer.getMagnitude (channel, 0, 128)))
-                    allFinite = false;
-        }
-    });
+    BackgroundAudio audio (*instance, 128, 3);
 
     std::vector<std::thread> automation;
     for (int t = 0; t < 3; ++t)
@@ -288,10 +322,10 @@ TEST_F (HostedVst3, ParametersChangeFromSeveralThreadsWhileAudioRuns)
         thread.join();
 
     juce::Thread::sleep (100);
-    running = false;
-    audio.join();
+    audio.stop();
 
-    EXPECT_TRUE (allFinite);
+    EXPECT_GT (audio.blocksProcessed(), 0);
+    EXPECT_TRUE (audio.outputStayedFinite());
 
     for (auto* parameter : instance->getParameters())
         EXPECT_TRUE (parameter->getValue() >= 0.0f && parameter->getValue() <= 1.0f);
@@ -350,24 +384,7 @@ TEST_F (HostedVst3, EditorOpensAndClosesWhileAudioRuns)
     ASSERT_NE (instance, nullptr);
     instance->prepareToPlay (48000.0, 256);
 
-    std::atomic<bool> running { true };
-    std::atomic<int> blocks { 0 };
-    std::thread audio ([&]
-    {
-        juce::AudioBuffer<float> buffer (2, 256);
-        juce::MidiBuffer midi;
-        juce::Random random (7);
-
-        while (running)
-        {
-            for (int i = 0; i < buffer.getNumSamples(); ++i)
-                buffer.setSample (0, i, random.nextFloat() - 0.5f);
-
-            instance->processBlock (buffer, midi);
-            ++blocks;
-            juce::Thread::sleep (1);
-        }
-    });
+    BackgroundAudio audio (*instance, 256, 7);
 
     for (int round = 0; round < 5; ++round)
     {
@@ -380,8 +397,8 @@ TEST_F (HostedVst3, EditorOpensAndClosesWhileAudioRuns)
         editor.reset();
     }
 
-    running = false;
-    audio.join();
-    EXPECT_GT (blocks.load(), 0);
+    audio.stop();
+    EXPECT_GT (audio.blocksProcessed(), 0);
+    EXPECT_TRUE (audio.outputStayedFinite());
     instance->releaseResources();
 }
