@@ -58,17 +58,28 @@ void DSPmain::reloadMarkedSlots (EngineLock&)
 {
     const auto marks = reloadMarks.exchange (0);
 
+    // A slot never loaded is the audio callback's lazy load.
+    const auto isMarkedAndLoaded = [&] (int slotIndex)
+    {
+        return (marks & (1u << slotIndex)) != 0 && slotLoaded[slotIndex].load();
+    };
+
+    if (! isMarkedAndLoaded (0) && ! isMarkedAndLoaded (1))
+        return;
+
     if (hasRequests())
         applyRequests();
 
-    // The offset request may still be on its way; the raw value is already there.
-    cacheValues ((1u << offset1) | (1u << offset2));
-
     for (int slotIndex = 0; slotIndex < 2; ++slotIndex)
     {
-        // A slot never loaded is the audio callback's lazy load.
-        if ((marks & (1u << slotIndex)) == 0 || ! slotLoaded[slotIndex].load())
+        if (! isMarkedAndLoaded (slotIndex))
             continue;
+
+        // The offset's own request may still be on its way; its raw value is already there.
+        const auto offsetIndex = (Tracked) (offset1 + slotIndex);
+
+        if (const int offset = offsetSamples (readInt (offsetIndex)); offset != slotOffsetSamples[slotIndex])
+            slotOffsetSamples[slotIndex] = offset;
 
         // A burst of changes ends here once: the slot loads the latest values only.
         if (sourceFromParameters (slotIndex) != loadedSource[slotIndex])

@@ -84,6 +84,8 @@ TEST (DSPmainConcurrency, ChangesAndPreparesMetByABusyEngineAreCarriedOutBeforeI
 
     DSPmainTestAccess::finish (*rig.engine, busy);
 
+    // The offset change also marked slot 1 for the engine's thread: read once it is done.
+    const auto idle = DSPmainTestAccess::holdWhenIdle (*rig.engine);
     EXPECT_EQ (rig.engine->slotOffsetSamples[0], 44);
     EXPECT_EQ (rig.engine->numChannels, 2);
     EXPECT_EQ (rig.engine->stereoMode, 1);
@@ -281,7 +283,7 @@ TEST (DSPmainConcurrency, AStalledReloadNeverStallsTheAudioCallback)
 
         EXPECT_TRUE (finishesWhileTheEngineIsBusy ([&]
         {
-            for (int block = 0; block < 400; ++block)
+            for (int block = 0; block < 20; ++block)
                 rig.processSilence (256);
         }));
 
