@@ -6,5 +6,5 @@
 class Bypass : public PictureOverlay
 {
 public:
-    explicit Bypass (const juce::String& slot) : PictureOverlay (slot, "overlay_bypass_png") {}
+    explicit Bypass (const juce::String& slotSuffix) : PictureOverlay (slotSuffix, "overlay_bypass_png") {}
 };

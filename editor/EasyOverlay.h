@@ -6,5 +6,5 @@
 class EasyOverlay : public PictureOverlay
 {
 public:
-    explicit EasyOverlay (const juce::String& slot) : PictureOverlay (slot, "overlay_easy_png") {}
+    explicit EasyOverlay (const juce::String& slotSuffix) : PictureOverlay (slotSuffix, "overlay_easy_png") {}
 };
