@@ -120,12 +120,24 @@ juce::Slider::SliderLayout TurningKnobLookAndFeel::getSliderLayout (juce::Slider
 }
 
 //==============================================================================
-MicDegreeSliderLookAndFeel::MicDegreeSliderLookAndFeel() : HorizontalThumbLookAndFeel ("thumb_mic_angle_png", std::nullopt) {}
-MixSliderLookAndFeel::MixSliderLookAndFeel() : HorizontalThumbLookAndFeel ("thumb_mix_png", juce::Rectangle<int> (20, 10, 153, 6)) {}
-PhaseSliderLookAndFeel::PhaseSliderLookAndFeel() : HorizontalThumbLookAndFeel ("thumb_phase_png", juce::Rectangle<int> (20, 10, 15, 6)) {}
-AimJoystickXLookAndFeel::AimJoystickXLookAndFeel() : HorizontalThumbLookAndFeel ("aim_marker_png", juce::Rectangle<int> (16, 10, 52, 6)) {}
-VerticalSliderLookAndFeel::VerticalSliderLookAndFeel() : VerticalThumbLookAndFeel ("thumb_vertical_png", { 3, 22, 70, 193 }) {}
-AimJoystickZLookAndFeel::AimJoystickZLookAndFeel() : VerticalThumbLookAndFeel ("aim_marker_png", { 10, 16, 6, 52 }) {}
+MicDegreeSliderLookAndFeel::MicDegreeSliderLookAndFeel()
+    : HorizontalThumbLookAndFeel ("thumb_mic_angle_png", std::nullopt) {}
+
+MixSliderLookAndFeel::MixSliderLookAndFeel()
+    : HorizontalThumbLookAndFeel ("thumb_mix_png", juce::Rectangle<int> (20, 10, 153, 6)) {}
+
+PhaseSliderLookAndFeel::PhaseSliderLookAndFeel()
+    : HorizontalThumbLookAndFeel ("thumb_phase_png", juce::Rectangle<int> (20, 10, 15, 6)) {}
+
+AimJoystickXLookAndFeel::AimJoystickXLookAndFeel()
+    : HorizontalThumbLookAndFeel ("aim_marker_png", juce::Rectangle<int> (16, 10, 52, 6)) {}
+
+VerticalSliderLookAndFeel::VerticalSliderLookAndFeel()
+    : VerticalThumbLookAndFeel ("thumb_vertical_png", { 3, 22, 70, 193 }) {}
+
+AimJoystickZLookAndFeel::AimJoystickZLookAndFeel()
+    : VerticalThumbLookAndFeel ("aim_marker_png", { 10, 16, 6, 52 }) {}
+
 SmallKnobSliderLookAndFeel::SmallKnobSliderLookAndFeel() : TurningKnobLookAndFeel ({ -4, 0, 61, 61 }) {}
 RegularKnobSliderLookAndFeel::RegularKnobSliderLookAndFeel() : TurningKnobLookAndFeel ({ -9, -8, 76, 76 }) {}
 BigKnobSliderLookAndFeel::BigKnobSliderLookAndFeel() : TurningKnobLookAndFeel ({ -7, -3, 78, 78 }) {}
