@@ -61,7 +61,7 @@ void ImpulseExport::exportImpulse()
 
     if (rendered.getNumSamples() > 0)
     {
-        tolvermarch::Dialogs::current().chooseFile (createExportRequest (defaultExportFile()),
+        tolvermarch::Dialogs::current().chooseFile (createExportChooser (defaultExportFile()),
                                                     [rendered, rate = target.sampleRate] (const juce::File& file)
         {
             if (file == juce::File())
@@ -113,7 +113,7 @@ juce::AudioBuffer<float> ImpulseExport::renderImpulse (const juce::AudioBuffer<f
     return result;
 }
 
-tolvermarch::Dialogs::FileRequest ImpulseExport::createExportRequest (const juce::File& initialFile)
+tolvermarch::Dialogs::FileRequest ImpulseExport::createExportChooser (const juce::File& initialFile)
 {
     tolvermarch::Dialogs::FileRequest request;
     request.title = "Please save your IR";

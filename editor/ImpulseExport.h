@@ -45,8 +45,8 @@ public:
     static juce::AudioBuffer<float> renderImpulse (const juce::AudioBuffer<float>& source, Target target,
                                                    juce::dsp::Gain<float>& gain);
 
-    /** The save dialog's request: "MyIR.wav" and the like, warning before a file is replaced. */
-    static tolvermarch::Dialogs::FileRequest createExportRequest (const juce::File& initialFile);
+    /** What the save dialog is opened with: "MyIR.wav" and the like, warning before a file is replaced. */
+    static tolvermarch::Dialogs::FileRequest createExportChooser (const juce::File& initialFile);
 
     /** "MyIR.wav" in the user's documents folder. */
     static juce::File defaultExportFile();
