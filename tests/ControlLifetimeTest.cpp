@@ -47,6 +47,17 @@ TEST (ControlLifetime, DeletedInTheMiddleOfADragEndsTheHostGesture)
         mouse.dragTo (panel, start + juce::Point<float> (-30.0f, -60.0f));
 
         EXPECT_EQ (log.begins, c.drags ? 1 : 0);
+
+        // The owner deletes the control, so it hears nothing more from it.
+        int ownerCalls = 0;
+        auto* bound = dynamic_cast<BoundSlider*> (control.get());
+
+        if (auto* easy = dynamic_cast<Easymode*> (control.get()))
+            bound = easy->easySlider.get();
+
+        if (bound != nullptr)
+            bound->slider->onDragEnd = bound->slider->onValueChange = [&ownerCalls] { ++ownerCalls; };
+
         control.reset();
         gui::pumpPending();
 
@@ -56,6 +67,7 @@ TEST (ControlLifetime, DeletedInTheMiddleOfADragEndsTheHostGesture)
 
         EXPECT_EQ (log.begins, log.ends);
         EXPECT_EQ (log.changesOutsideGesture, 0);
+        EXPECT_EQ (ownerCalls, 0);
     }
 }
 
