@@ -13,7 +13,7 @@ juce::Font LabelLookAndFeel::getTypeface()
 {
     // EmbeddedResources makes the typeface once per process.
     if (auto face = EmbeddedResources::typeface (EmbeddedResources::segmentFont))
-        return juce::Font (face);
+        return juce::Font (face).withHorizontalScale (horizontalScale);
 
     return {};
 }

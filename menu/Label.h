@@ -17,6 +17,10 @@ public:
     static juce::Font getTypeface();
 
     static constexpr float fontHeight = 30.0f;
+
+    // The embedded face's digits are wide: narrowed, "00." fits the room the
+    // label leaves before the name, and a 20-character name fits the field.
+    static constexpr float horizontalScale = 0.6f;
 };
 
 /** The preset display of the menu strip: a red number prefix such as "07." and the
