@@ -4,6 +4,9 @@
 #include "UpdateChecker.h"
 #include "../engine/MenuAudioProcessor.h"
 
+#include <climits>
+#include <cstdlib>
+
 namespace tolvermarch
 {
 namespace
@@ -33,6 +36,33 @@ namespace
         }
 
         return temporary.overwriteTargetFileWithTemporary();
+    }
+
+    // The path with links and ".." resolved as far as the folders exist, so that a
+    // folder linked to a bank is seen as that bank.
+    juce::File resolved (const juce::File& file)
+    {
+        auto existing = file;
+        juce::String rest;
+
+        while (! existing.exists() && existing.getParentDirectory() != existing)
+        {
+            rest = "/" + existing.getFileName() + rest;
+            existing = existing.getParentDirectory();
+        }
+
+        char buffer[PATH_MAX];
+
+        if (::realpath (existing.getFullPathName().toRawUTF8(), buffer) == nullptr)
+            return file;
+
+        return juce::File (juce::String::fromUTF8 (buffer) + rest);
+    }
+
+    bool liesIn (const juce::File& file, const juce::File& folder)
+    {
+        return folder != juce::File()
+            && (file.isAChildOf (folder) || resolved (file).isAChildOf (resolved (folder)));
     }
 
     // The placeholder made at start-up stands for no file yet; every node made by
@@ -257,7 +287,7 @@ juce::File PresetManager::presetFileFor (const juce::File& chosen)
 
 bool PresetManager::liesInReadOnlyBank (const juce::File& file)
 {
-    return file.isAChildOf (getFolder (1)) || file.isAChildOf (getFolder (2));
+    return liesIn (file, getFolder (1)) || liesIn (file, getFolder (2));
 }
 
 bool PresetManager::saveTo (const juce::File& chosen)

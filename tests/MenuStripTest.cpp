@@ -473,8 +473,14 @@ TEST_F (MenuStripTest, SaveNeverWritesIntoTheFactoryOrArtistsBanks)
     processor->setGain (0.5f);
     const auto path = processor->statePath();
 
+    // Also through a folder linked to the bank, and a path that climbs back into it.
+    const auto link = folders.temporary.root.getChildFile ("link");
+    ASSERT_TRUE (folders.factory().createSymbolicLink (link, false));
+    const auto climbing = juce::File (folders.user.getFullPathName() + "/../../../../../Tolvermarch/Brimvault/Presets/Artists/Star.preset");
+
     const juce::File targets[] { factoryFile ("Quillmoor"), factoryFile ("New"), factoryFile ("Extra/Deep"),
-                                 folders.artists().getChildFile ("Star.preset"), folders.artists().getChildFile ("Fresh") };
+                                 folders.artists().getChildFile ("Star.preset"), folders.artists().getChildFile ("Fresh"),
+                                 link.getChildFile ("Quillmoor.preset"), link.getChildFile ("Made/Up.preset"), climbing };
 
     for (const auto& target : targets)
     {
