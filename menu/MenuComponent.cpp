@@ -174,9 +174,15 @@ void MenuComponent::buttonClicked (juce::Button* button)
 
 void MenuComponent::labelTextChanged (int, juce::String newText)
 {
-    // An emptied label names no file to save to.
     if (newText.isNotEmpty())
+    {
         presetManager.setPresetName (newText);
+        return;
+    }
+
+    // An emptied label names no file ("<nothing>.preset"): it cancels the rename.
+    presetManager.pendingPreset = {};
+    refreshPresets (true);
 }
 
 //==============================================================================

@@ -67,7 +67,14 @@ namespace
             return manager().findPresetByPath (manager().indexTree, file.getFullPathName());
         }
 
-        void show() { shown = std::make_unique<gui::ShownComponent> (*strip); }
+        void show()
+        {
+            shown = std::make_unique<gui::ShownComponent> (*strip);
+
+            // The start-up preset's load raised the restore flag: let the first timer tick
+            // take it, so it cannot rewrite the label in the middle of a test.
+            ASSERT_TRUE (gui::pumpUntil ([this] { return ! manager().stateRestored; }));
+        }
 
         void closeStrip()
         {
@@ -84,19 +91,30 @@ namespace
             return Label::formatNumber (label.presetNumber, label.isFactory) + label.innerLabel.getText();
         }
 
-        void typeIntoLabel (const juce::String& text)
+        /** Double-clicks the name, presses the keys over the selected name and Return. */
+        void typeIntoLabel (const juce::Array<juce::KeyPress>& keys)
         {
             auto& inner = strip->presetLabel->innerLabel;
             mouse.doubleClick (inner, { 80.0f, 20.0f });
             ASSERT_TRUE (gui::pumpUntil ([&] { return inner.getCurrentTextEditor() != nullptr; }));
             auto& editor = *inner.getCurrentTextEditor();
 
-            for (auto c : text)
-                ASSERT_TRUE (gui::pressKey (editor, juce::KeyPress ((int) c, 0, c)));
+            for (const auto& key : keys)
+                ASSERT_TRUE (gui::pressKey (editor, key));
 
             // Return commits through a posted message.
             ASSERT_TRUE (gui::pressKey (editor, juce::KeyPress (juce::KeyPress::returnKey)));
             ASSERT_TRUE (gui::pumpUntil ([&] { return inner.getCurrentTextEditor() == nullptr; }));
+        }
+
+        void typeIntoLabel (const juce::String& text)
+        {
+            juce::Array<juce::KeyPress> keys;
+
+            for (auto c : text)
+                keys.add (juce::KeyPress ((int) c, 0, c));
+
+            typeIntoLabel (keys);
         }
 
         bool powerOn() const
@@ -396,9 +414,11 @@ TEST_F (MenuStripTest, ANameTypedIntoTheLabelIsPendingAndTheSaveDialogOpensOnIt)
     EXPECT_EQ (request.patterns, "*.preset");
     EXPECT_EQ (request.initialFile, userFile ("Warm"));
 
-    // Without a typed name the dialog opens on the user folder.
+    // Erasing the name cancels it: the dialog opens on the user folder.
     dialogs.answerFile ({});
-    manager().pendingPreset = {};
+    typeIntoLabel (juce::Array<juce::KeyPress> { juce::KeyPress (juce::KeyPress::backspaceKey) });
+    EXPECT_FALSE (manager().pendingPreset.isValid());
+    EXPECT_EQ (shownLabel(), "00.Quillmoor");
     click (MenuComponent::saveFile);
     EXPECT_EQ (dialogs.fileQuestions.back().request.initialFile, folders.user);
 }
