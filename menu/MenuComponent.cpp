@@ -7,6 +7,8 @@
 #include "WebLinks.h"
 #include "../engine/MenuAudioProcessor.h"
 
+#include <algorithm>
+
 namespace tolvermarch
 {
 namespace
