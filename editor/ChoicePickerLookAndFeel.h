@@ -26,12 +26,12 @@ public:
     /** The pickers' bold face at 14 pixels. */
     static juce::Font pickerFont();
 
-    juce::String tickedColour { "FFFF8A00" };
-
-protected:
     /** Text colour of an entry that is neither highlighted nor ticked. */
     virtual juce::Colour entryColour (const juce::String& text) = 0;
 
+    juce::String tickedColour { "FFFF8A00" };
+
+protected:
     /** Draws what else an entry carries; takes the space it needs from textArea. */
     virtual void drawEntryExtras (juce::Graphics&, juce::Rectangle<int> area, const juce::String& text,
                                   bool isHighlighted, juce::Rectangle<int>& textArea);

@@ -25,8 +25,9 @@ public:
     juce::String availableColour { "FF808080" };
     juce::String unavailableColour { "FFC5C5C5" };
 
-protected:
     juce::Colour entryColour (const juce::String& text) override;
+
+protected:
     void drawEntryExtras (juce::Graphics&, juce::Rectangle<int> area, const juce::String& text, bool isHighlighted,
                           juce::Rectangle<int>& textArea) override;
 };

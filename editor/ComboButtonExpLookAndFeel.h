@@ -15,6 +15,5 @@ public:
 
     static constexpr const char* idleText = "DEFAULT";
 
-protected:
     juce::Colour entryColour (const juce::String& text) override;
 };

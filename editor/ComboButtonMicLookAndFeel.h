@@ -24,7 +24,6 @@ public:
     juce::String availableColour { "FF808080" };
     juce::String unavailableColour { "FFC5C5C5" };
 
-protected:
     juce::Colour entryColour (const juce::String& text) override;
 
 private:
