@@ -1,4 +1,4 @@
-#include "ControlTestRig.h"
+#include "PickerTestRig.h"
 #include "GuiTestRig.h"
 
 #include "editor/ComboButtonExp.h"
@@ -106,7 +106,7 @@ namespace
 TEST_F (ExportPickerTest, ListsTheTargetsAndRestsOnTheIdleEntry)
 {
     rig.setRaw ("export", 2.0f);
-    GestureLog log (rig.parameter ("export"));
+    HostEventLog log (rig.parameter ("export"));
 
     ComboButtonExp picker (*rig.processor, rig.state(), "export", idleId);
     int changes = 0;
@@ -137,7 +137,7 @@ TEST_F (ExportPickerTest, ParameterAndSelectionFollowEachOther)
     host.join();
     EXPECT_TRUE (gui::pumpUntil ([&] { return picker.comboBox.getSelectedId() == 9; }));
 
-    GestureLog log (rig.parameter ("export"));
+    HostEventLog log (rig.parameter ("export"));
     picker.comboBox.setSelectedId (7);
     EXPECT_TRUE (gui::pumpUntil ([&] { return rig.raw ("export") == 6.0f; }));
     EXPECT_EQ (log.text(), "begin 6 end");
@@ -321,7 +321,7 @@ TEST_F (CabinetPickerTest, SelectionFollowsTheParameterThroughTheItemId)
 
 TEST_F (CabinetPickerTest, ChoosingSetsTheParameterAsOneGestureBeforeTheOwnerHears)
 {
-    GestureLog log (rig.parameter ("cabinets1"));
+    HostEventLog log (rig.parameter ("cabinets1"));
     juce::Array<float> seenByOwner;
     int ownerCalls = 0;
     picker.comboBox.onChange = [&] { ++ownerCalls; seenByOwner.add (rig.raw ("cabinets1")); };
@@ -536,7 +536,7 @@ TEST_F (MicrophonePickerTest, ParameterAndSelectionFollowEachOther)
     EXPECT_EQ (picker.comboBox.getSelectedId(), 9);
     EXPECT_EQ (picker.comboBox.getText(), "545D");
 
-    GestureLog log (rig.parameter ("microphones1"));
+    HostEventLog log (rig.parameter ("microphones1"));
     picker.comboBox.setSelectedId (12);
     EXPECT_TRUE (gui::pumpUntil ([&] { return rig.raw ("microphones1") == 11.0f; }));
     EXPECT_EQ (log.text(), "begin 11 end");

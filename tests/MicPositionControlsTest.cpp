@@ -1,4 +1,4 @@
-#include "ControlTestRig.h"
+#include "PickerTestRig.h"
 #include "GuiTestRig.h"
 
 #include "editor/AimJoystick.h"
@@ -37,7 +37,7 @@ namespace
 
         LibraryProcessor rig;
         AimJoystick aim { rig.state(), "micAimX1", "micAimZ1" };
-        GestureLog xLog { rig.parameter ("micAimX1") };
+        HostEventLog xLog { rig.parameter ("micAimX1") };
         gui::Mouse mouse;
     };
 }
@@ -78,7 +78,7 @@ TEST_F (AimJoystickTest, SettingASliderFromCodeIsOneCompleteGesture)
     EXPECT_EQ (xLog.text(), "begin 2 end");
     EXPECT_EQ (rig.raw ("micAimX1"), 2.0f);
 
-    GestureLog zLog (rig.parameter ("micAimZ1"));
+    HostEventLog zLog (rig.parameter ("micAimZ1"));
     aim.zSlider->setValue (-1.0, juce::sendNotificationAsync);
     aim.zSlider->setValue (-2.0, juce::sendNotificationAsync);
     gui::pumpPending();
@@ -285,7 +285,7 @@ TEST_F (ArrowJoystickTest, ArrowIsDownWhilePressedAndTouchesNoParameter)
 {
     GUI_TEST_NEEDS_DISPLAY();
     gui::ShownComponent shown (joystick);
-    GestureLog xLog (rig.parameter ("micAimX1")), zLog (rig.parameter ("micAimZ1"));
+    HostEventLog xLog (rig.parameter ("micAimX1")), zLog (rig.parameter ("micAimZ1"));
 
     for (auto* arrow : { joystick.upArrow.get(), joystick.leftArrow.get(), joystick.rightArrow.get(),
                          joystick.downArrow.get() })
@@ -382,7 +382,7 @@ TEST_F (MicroTouchTest, DragChoosesDoubleClickCentresClickDoesNothing)
     MicroTouch touch (rig.state(), "2");
     touch.setSize (touchWidth, touchHeight);
     gui::ShownComponent shown (touch);
-    GestureLog xLog (rig.parameter ("micAimX2"));
+    HostEventLog xLog (rig.parameter ("micAimX2"));
 
     struct Case
     {

@@ -44,11 +44,11 @@ struct LibraryProcessor
 };
 
 /** What a host hears from one parameter: "begin", "end" and the raw values set, in order. */
-class GestureLog : private juce::AudioProcessorParameter::Listener
+class HostEventLog : private juce::AudioProcessorParameter::Listener
 {
 public:
-    explicit GestureLog (juce::RangedAudioParameter& p) : parameter (p) { parameter.addListener (this); }
-    ~GestureLog() override { parameter.removeListener (this); }
+    explicit HostEventLog (juce::RangedAudioParameter& p) : parameter (p) { parameter.addListener (this); }
+    ~HostEventLog() override { parameter.removeListener (this); }
 
     juce::String text() const
     {
