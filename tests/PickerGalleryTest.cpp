@@ -44,7 +44,7 @@ namespace
                   rig.setRaw ("micAimX1", second ? 6.0f : -6.0f);
                   as<AimJoystick> (c).markerStep = (int) as<AimJoystick> (c).xSlider->getValue();
               },
-              { 0.05f, 0.05f } },
+              { 0.04f, 0.04f } },
             { "ArrowJoystick (at rest / knob pushed right, up arrow pressed)", { 97, 99 },
               [] (LibraryProcessor& rig) { return std::make_unique<ArrowJoystick> (rig.state(), "micAimX1", "micAimZ1"); },
               [] (LibraryProcessor&, juce::Component& c, bool second)
