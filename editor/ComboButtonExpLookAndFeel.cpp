@@ -2,13 +2,10 @@
 
 ComboButtonExpLookAndFeel::ComboButtonExpLookAndFeel() = default;
 
-void ComboButtonExpLookAndFeel::getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator,
-                                                           int standardMenuItemHeight, int& idealWidth,
+void ComboButtonExpLookAndFeel::getIdealPopupMenuItemSize (const juce::String& text, bool, int, int&,
                                                            int& idealHeight)
 {
-    juce::LookAndFeel_V4::getIdealPopupMenuItemSize (text, isSeparator, standardMenuItemHeight, idealWidth,
-                                                     idealHeight);
-
+    // Everything else stays as the popup menu proposed it (80 x 16).
     if (text == idleText)
         idealHeight = 0;
 }

@@ -43,13 +43,10 @@ bool ComboButtonMicLookAndFeel::isHidden (const juce::String& text) const
            || (entry.cabinetId == 24 && (m == 1 || m == 4 || m == 5 || m == 9 || m == 10 || m == 11));
 }
 
-void ComboButtonMicLookAndFeel::getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator,
-                                                           int standardMenuItemHeight, int& idealWidth,
+void ComboButtonMicLookAndFeel::getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int, int&,
                                                            int& idealHeight)
 {
-    juce::LookAndFeel_V4::getIdealPopupMenuItemSize (text, isSeparator, standardMenuItemHeight, idealWidth,
-                                                     idealHeight);
-
+    // Everything else stays as the popup menu proposed it (80 x 16).
     if (isSeparator || isHidden (text))
         idealHeight = 0;
 }

@@ -8,6 +8,7 @@
 #include "tools/irlibrary/LibraryWriter.h"
 
 #include <atomic>
+#include <tuple>
 #include <thread>
 
 namespace
@@ -187,9 +188,10 @@ TEST_F (ExportPickerTest, ListShowsThirteenTargetsAndNoIdleRow)
     ASSERT_TRUE (gui::pumpUntil ([] { return menuWindows().size() == 1; }));
     const auto rows = rowsOf (*menuWindows()[0]);
     ASSERT_EQ (rows.size(), 14);
+    gui::savePng (gui::snapshot (*menuWindows()[0]), gui::pictureFolder().getChildFile ("export-picker-list.png"));
 
     for (int i = 0; i < 13; ++i)
-        EXPECT_GT (rows[i]->getHeight(), 10) << i;
+        EXPECT_EQ (rows[i]->getHeight(), 16) << i;
 
     EXPECT_EQ (rows[13]->getHeight(), 1);
 
@@ -496,12 +498,17 @@ TEST_F (MicrophonePickerTest, ListedEntriesAndColoursFollowTheCurrentCabinet)
 
     EXPECT_FALSE (picker.lookAndFeel.isHidden ("not a microphone"));
 
-    int width = 0, height = 0;
+    // Rows keep the popup menu's own proposal; hidden ones and separators get no height.
     currentCabinetId = 24;
-    picker.lookAndFeel.getIdealPopupMenuItemSize ("87", false, 18, width, height);
-    EXPECT_EQ (height, 0);
-    picker.lookAndFeel.getIdealPopupMenuItemSize ("57", false, 18, width, height);
-    EXPECT_EQ (height, 18);
+
+    for (const auto& [text, separator, expected] : { std::tuple { "87", false, 0 }, std::tuple { "57", false, 16 },
+                                                     std::tuple { "", true, 0 } })
+    {
+        int width = 80, height = 16;
+        picker.lookAndFeel.getIdealPopupMenuItemSize (text, separator, 18, width, height);
+        EXPECT_EQ (height, expected) << text;
+        EXPECT_EQ (width, 80) << text;
+    }
 }
 
 TEST (MicrophonePicker, DefaultArchiveColoursComeFromTheCatalogue)
@@ -589,6 +596,7 @@ TEST_F (MicrophonePickerTest, KeysAndWheelSkipTheRowsTheListHides)
     auto* window = menuWindows()[0];
     const auto rows = rowsOf (*window);
     ASSERT_EQ (rows.size(), 12);
+    gui::savePng (gui::snapshot (*window), gui::pictureFolder().getChildFile ("microphone-picker-cabinet24.png"));
 
     for (int id = 1; id <= 12; ++id)
         EXPECT_EQ (rows[id - 1]->getHeight() == 1, std::find (visible.begin(), visible.end(), id) == visible.end()) << id;
@@ -637,6 +645,30 @@ namespace
               [] (juce::Component& c) -> juce::ComboBox& { return static_cast<ComboButtonMic&> (c).comboBox; } },
         };
     }
+}
+
+TEST (ChoicePickers, StayEmptyAndUnboundWithoutTheirParameter)
+{
+    LibraryProcessor rig;
+    int currentCabinetId = 19;
+    const auto& catalogue = rig.processor->catalogue;
+
+    ComboButtonExp exportPicker (*rig.processor, rig.state(), "exports", 14);
+    ComboButtonGroupCab cabinetPicker (*rig.processor, rig.state(), "cabinets3", &catalogue.cabinetAvailable);
+    ComboButtonMic microphonePicker (*rig.processor, rig.state(), "Microphones1", &currentCabinetId,
+                                     &catalogue.microphoneAvailable, &catalogue.cabinetInDefaultArchive);
+    gui::pumpPending();
+
+    for (auto* box : { (juce::ComboBox*) &exportPicker.comboBox, (juce::ComboBox*) &cabinetPicker.comboBox,
+                       (juce::ComboBox*) &microphonePicker.comboBox })
+    {
+        EXPECT_EQ (box->getNumItems(), 0);
+        EXPECT_EQ (box->getSelectedId(), 0);
+    }
+
+    EXPECT_EQ (exportPicker.attachment, nullptr);
+    EXPECT_EQ (cabinetPicker.binding, nullptr);
+    EXPECT_EQ (microphonePicker.attachment, nullptr);
 }
 
 TEST (ChoicePickers, SurviveDeletionWhileTheirParameterChangesOnAnotherThread)
