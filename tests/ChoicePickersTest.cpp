@@ -5,6 +5,7 @@
 #include "editor/ComboButtonGroupCab.h"
 #include "editor/ComboButtonMic.h"
 #include "engine/CabinetTable.h"
+#include "menu/EmbeddedResources.h"
 #include "tools/irlibrary/LibraryWriter.h"
 
 #include <atomic>
@@ -729,5 +730,46 @@ TEST (ChoicePickers, SurviveDeletionWithTheirListOpen)
         gui::pumpPending();
         mouse.up (window, { 50.0f, 80.0f });
         EXPECT_TRUE (gui::pumpUntil ([] { return menuWindows().isEmpty(); }));
+    }
+}
+
+TEST (ChoicePickers, LabelsShowTheChoiceInBlackInTheBoldFaceExceptOnTheExportButton)
+{
+    LibraryProcessor rig;
+    int currentCabinetId = 19;
+    const auto& catalogue = rig.processor->catalogue;
+
+    ComboButtonExp exportPicker (*rig.processor, rig.state(), "export", 14);
+    ComboButtonGroupCab cabinetPicker (*rig.processor, rig.state(), "cabinets1", &catalogue.cabinetAvailable);
+    ComboButtonMic microphonePicker (*rig.processor, rig.state(), "microphones1", &currentCabinetId,
+                                     &catalogue.microphoneAvailable, &catalogue.cabinetInDefaultArchive);
+
+    const auto boldFace = tolvermarch::EmbeddedResources::typeface (tolvermarch::EmbeddedResources::boldFont);
+    ASSERT_NE (boldFace, nullptr);
+
+    struct Case
+    {
+        juce::Component& picker;
+        juce::ComboBox& box;
+        juce::String text;
+        juce::Colour colour;
+    };
+
+    const Case cases[] { { exportPicker, exportPicker.comboBox, "DEFAULT", juce::Colour (0x00ffffff) },
+                         { cabinetPicker, cabinetPicker.comboBox, "4x12 Blackstart Artisan V30", juce::Colours::black },
+                         { microphonePicker, microphonePicker.comboBox, "57", juce::Colours::black } };
+
+    for (const auto& c : cases)
+    {
+        c.picker.setSize (120, 30);
+        auto* label = dynamic_cast<juce::Label*> (c.box.getChildComponent (0));
+        ASSERT_NE (label, nullptr) << c.text;
+        EXPECT_EQ (label->getText(), c.text);
+        EXPECT_EQ (label->findColour (juce::Label::textColourId), c.colour) << c.text;
+        EXPECT_EQ (label->getFont().getTypefaceName(), boldFace->getName()) << c.text;
+        EXPECT_EQ (label->getFont().getHeight(), 14.0f) << c.text;
+        bool clicks = true, childClicks = true;
+        label->getInterceptsMouseClicks (clicks, childClicks);
+        EXPECT_FALSE (clicks) << "clicks on the text reach the box";
     }
 }
