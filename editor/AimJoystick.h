@@ -2,7 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "AimJoystickLookAndFeels.h"
+#include "SliderLookAndFeels.h"
 
 /** The aim strip of a slot: a click or drag picks one of 13 lateral microphone steps,
     a double-click the centre. It owns the two hidden sliders bound to "micAimX"N and
