@@ -1,12 +1,18 @@
 #include "ControlTestRig.h"
 
+#include "editor/AimJoystick.h"
+#include "editor/ArrowJoystick.h"
 #include "editor/Bypass.h"
 #include "editor/Cabinets.h"
+#include "editor/ComboButtonExp.h"
+#include "editor/ComboButtonGroupCab.h"
+#include "editor/ComboButtonMic.h"
 #include "editor/EasyOverlay.h"
 #include "editor/Easymode.h"
 #include "editor/KnobSlider.h"
 #include "editor/LinearSlider.h"
 #include "editor/Meter.h"
+#include "editor/MicroTouch.h"
 #include "editor/Microphones.h"
 #include "editor/ToggleButton.h"
 #include "menu/EmbeddedResources.h"
@@ -65,6 +71,9 @@ namespace
         Microphones microphones;
     };
 
+    // The microphone picker reads its slot editor's cabinet through a pointer.
+    int galleryCabinetId = 19;
+
     // Rows for more controls go here: the gallery renders and checks every row alike.
     std::vector<GalleryRow> galleryRows()
     {
@@ -107,6 +116,63 @@ namespace
                                                        second ? -2 : 0);
               },
               { 0.2f, 0.2f } },
+            { "AimJoystick (marker at -6 / 6)", { 97, 99 },
+              [] (ControlTestRig& rig) { return std::make_unique<AimJoystick> (rig.state, "micAimX1", "micAimZ1"); },
+              [] (ControlTestRig& rig, juce::Component& c, bool second)
+              {
+                  // The editor's timer moves the marker after the parameter.
+                  auto& aim = dynamic_cast<AimJoystick&> (c);
+                  rig.set ("micAimX1", second ? 6.0f : -6.0f);
+                  aim.markerStep = (int) aim.xSlider->getValue();
+              },
+              { 0.04f, 0.04f } },
+            { "ArrowJoystick (at rest / knob pushed right, up arrow pressed)", { 97, 99 },
+              [] (ControlTestRig& rig) { return std::make_unique<ArrowJoystick> (rig.state, "micAimX1", "micAimZ1"); },
+              [] (ControlTestRig&, juce::Component& c, bool second)
+              {
+                  auto& joystick = dynamic_cast<ArrowJoystick&> (c);
+                  joystick.knob->directionAt (second ? 40 : 22, 22);
+                  joystick.upArrow->shapeButton.setState (second ? juce::Button::buttonDown : juce::Button::buttonNormal);
+              },
+              { 0.05f, 0.07f } },
+            { "ArrowButton (at rest / pressed)", { 17, 18 },
+              [] (ControlTestRig&) { return std::make_unique<ArrowButton>(); },
+              [] (ControlTestRig&, juce::Component& c, bool second)
+              {
+                  dynamic_cast<ArrowButton&> (c).shapeButton.setState (second ? juce::Button::buttonDown
+                                                                               : juce::Button::buttonNormal);
+              },
+              { 0.0f, 0.15f } },
+            { "MicroTouch (paints nothing)", { 343, 304 },
+              [] (ControlTestRig& rig) { return std::make_unique<MicroTouch> (rig.state, "1"); },
+              [] (ControlTestRig&, juce::Component& c, bool second) { dynamic_cast<MicroTouch&> (c).moveTo (second ? 300 : 0); },
+              { 0.0f, 0.0f } },
+            { "ComboButtonExp (closed / list open)", { 93, 38 },
+              [] (ControlTestRig& rig) { return std::make_unique<ComboButtonExp> (*rig.rig.processor, rig.state, "export", 14); },
+              [] (ControlTestRig&, juce::Component& c, bool second)
+              {
+                  // The open list is a window of its own.
+                  if (second && gui::haveDisplay())
+                      dynamic_cast<ComboButtonExp&> (c).comboBox.showPopup();
+              },
+              { 0.5f, 0.5f } },
+            { "ComboButtonGroupCab (cabinets1 18 / 26)", { 206, 19 },
+              [] (ControlTestRig& rig)
+              {
+                  return std::make_unique<ComboButtonGroupCab> (*rig.rig.processor, rig.state, "cabinets1",
+                                                                &rig.rig.processor->catalogue.cabinetAvailable);
+              },
+              [] (ControlTestRig& rig, juce::Component&, bool second) { rig.set ("cabinets1", second ? 26.0f : 18.0f); },
+              { 0.05f, 0.05f } },
+            { "ComboButtonMic (microphones1 57 / VR2)", { 55, 19 },
+              [] (ControlTestRig& rig)
+              {
+                  return std::make_unique<ComboButtonMic> (*rig.rig.processor, rig.state, "microphones1", &galleryCabinetId,
+                                                           &rig.rig.processor->catalogue.microphoneAvailable,
+                                                           &rig.rig.processor->catalogue.cabinetInDefaultArchive);
+              },
+              [] (ControlTestRig& rig, juce::Component&, bool second) { rig.set ("microphones1", second ? 11.0f : 0.0f); },
+              { 0.03f, 0.03f } },
         };
 
         return rows;
