@@ -8,13 +8,6 @@ using namespace tolvermarch;
 
 namespace
 {
-    juce::MemoryBlock contentOf (const juce::File& file)
-    {
-        juce::MemoryBlock data;
-        file.loadFileAsData (data);
-        return data;
-    }
-
     /** The menu as indented lines: sub-menu titles and item texts. */
     void describe (const juce::PopupMenu& menu, juce::StringArray& lines, const juce::String& indent = {})
     {

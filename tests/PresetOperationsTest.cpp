@@ -7,13 +7,6 @@ using namespace tolvermarch;
 
 namespace
 {
-    juce::MemoryBlock contentOf (const juce::File& file)
-    {
-        juce::MemoryBlock data;
-        file.loadFileAsData (data);
-        return data;
-    }
-
     /** Factory default (gain 7) and another factory preset, one artist preset, and
         user presets at the top and in a sub-folder. */
     class PresetOperationsTest : public ::testing::Test

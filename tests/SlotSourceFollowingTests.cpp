@@ -2,6 +2,7 @@
 // whoever changes them, while audio runs and no editor exists.
 #include "EngineTestRig.h"
 #include "ProcessorTestRig.h"
+#include "ResponseProbe.h"
 
 #include "engine/ParameterSet.h"
 #include "menu/PresetManager.h"
@@ -50,43 +51,14 @@ namespace
         TemporaryDataRoot dataRoot;
     };
 
+    using responseProbe::sameWithinRounding;
+
     void processSilence (PluginAudioProcessor& processor, int numSamples)
     {
-        juce::AudioBuffer<float> buffer (2, blockSize);
-        juce::MidiBuffer midi;
-
-        for (int done = 0; done < numSamples; done += blockSize)
-        {
-            buffer.clear();
-            processor.processBlock (buffer, midi);
-        }
+        responseProbe::processSilence (processor, blockSize, numSamples);
     }
 
-    /** Flushes the convolution with silence (longer than the response and its fade),
-        then records both channels' answer to a fixed noise burst. */
-    std::vector<float> probe (PluginAudioProcessor& processor)
-    {
-        processSilence (processor, 16384);
-
-        juce::Random random (17);
-        std::vector<float> answer;
-        juce::MidiBuffer midi;
-
-        for (int block = 0; block < 48; ++block)
-        {
-            auto buffer = block < 2 ? noiseBlock (2, blockSize, random) : juce::AudioBuffer<float> (2, blockSize);
-
-            if (block >= 2)
-                buffer.clear();
-
-            processor.processBlock (buffer, midi);
-
-            for (int channel = 0; channel < 2; ++channel)
-                answer.insert (answer.end(), buffer.getReadPointer (channel), buffer.getReadPointer (channel) + blockSize);
-        }
-
-        return answer;
-    }
+    std::vector<float> probe (PluginAudioProcessor& processor) { return responseProbe::probe (processor, blockSize); }
 
     /** The answer of an instance once its first response is in. */
     std::vector<float> settledProbe (PluginAudioProcessor& processor)
@@ -101,11 +73,6 @@ namespace
 
         EXPECT_EQ (processor.dspMain->convolution.getCurrentIRSize(), 9644);
         return probe (processor);
-    }
-
-    bool sameWithinRounding (const std::vector<float>& a, const std::vector<float>& b)
-    {
-        return maxAbsDifference (a, b) <= 1.0e-4f * juce::jmax (peakOf (b), 1.0e-3f);
     }
 
     /** Noise through the processor on a thread of its own, as a host's audio callback. */

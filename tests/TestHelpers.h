@@ -43,3 +43,11 @@ public:
 private:
     juce::String previous;
 };
+
+/** A file's bytes (empty when it cannot be read), for checking that a file was left alone. */
+inline juce::MemoryBlock contentOf (const juce::File& file)
+{
+    juce::MemoryBlock data;
+    file.loadFileAsData (data);
+    return data;
+}

@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "HostTestConfig.h"
+#include "tests/ResponseProbe.h"
 
 #include <cstdlib>
 #include <thread>
@@ -337,71 +338,11 @@ TEST_F (HostedVst3, ParametersChangeFromSeveralThreadsWhileAudioRuns)
 
 namespace
 {
-    void processSilence (juce::AudioPluginInstance& instance, int blockSize, int numSamples)
-    {
-        juce::AudioBuffer<float> buffer (2, blockSize);
-        juce::MidiBuffer midi;
+    using responseProbe::peakOf;
+    using responseProbe::processSilence;
+    using responseProbe::sameWithinRounding;
 
-        for (int done = 0; done < numSamples; done += blockSize)
-        {
-            buffer.clear();
-            instance.processBlock (buffer, midi);
-        }
-    }
-
-    /** Flushes the convolution with silence (longer than the response and its fade),
-        then records both channels' answer to a fixed noise burst. */
-    std::vector<float> probe (juce::AudioPluginInstance& instance)
-    {
-        constexpr int blockSize = 512;
-        processSilence (instance, blockSize, 16384);
-
-        juce::Random random (17);
-        juce::MidiBuffer midi;
-        std::vector<float> answer;
-
-        for (int block = 0; block < 24; ++block)
-        {
-            juce::AudioBuffer<float> buffer (2, blockSize);
-            buffer.clear();
-
-            if (block == 0)
-                for (int channel = 0; channel < 2; ++channel)
-                    for (int i = 0; i < blockSize; ++i)
-                        buffer.setSample (channel, i, random.nextFloat() - 0.5f);
-
-            instance.processBlock (buffer, midi);
-
-            for (int channel = 0; channel < 2; ++channel)
-                answer.insert (answer.end(), buffer.getReadPointer (channel), buffer.getReadPointer (channel) + blockSize);
-        }
-
-        return answer;
-    }
-
-    float peakOf (const std::vector<float>& samples)
-    {
-        float peak = 0.0f;
-
-        for (auto s : samples)
-            peak = std::max (peak, std::abs (s));
-
-        return peak;
-    }
-
-    bool sameWithinRounding (const std::vector<float>& a, const std::vector<float>& b)
-    {
-        if (a.size() != b.size())
-            return false;
-
-        const auto tolerance = 1.0e-4f * std::max (peakOf (b), 1.0e-3f);
-
-        for (size_t i = 0; i < a.size(); ++i)
-            if (std::abs (a[i] - b[i]) > tolerance)
-                return false;
-
-        return true;
-    }
+    std::vector<float> probe (juce::AudioPluginInstance& instance) { return responseProbe::probe (instance, 512); }
 
     /** The answer once the instance's first response is in: two probes a while apart agree. */
     std::vector<float> settledProbe (juce::AudioPluginInstance& instance)
