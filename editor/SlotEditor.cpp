@@ -319,6 +319,7 @@ void SlotEditor::cabinetChanged()
     }
     else if (! processor.stateSyncPending.load())
     {
+        if (currentCabinetId >= 1 && currentCabinetId <= numCabinets)
         {
             const juce::ScopedValueSetter<bool> inCode (selectingInCode, true);
             cabinetPicker->comboBox.setSelectedId (currentCabinetId, juce::sendNotificationSync);
@@ -358,7 +359,7 @@ void SlotEditor::microphoneChanged()
     }
     else if (! processor.stateSyncPending.load())
     {
-        if (currentMicrophoneId != id)
+        if (currentMicrophoneId != id && currentMicrophoneId >= 1 && currentMicrophoneId <= numMicrophones)
         {
             microphoneReselectId = currentMicrophoneId;
             microphonePicker->comboBox.setSelectedId (currentMicrophoneId, juce::sendNotificationAsync);
@@ -379,7 +380,13 @@ void SlotEditor::loadSelectionFromParameters()
                                                           : juce::String();
     cabinetPicture->showGroup (cabinetFolder.substring (0, 3));
 
+    // Where JUCE's message thread is not the one building the editor (some hosts), the
+    // picker only takes the parameter's value later: the parameter is the accepted choice.
     currentMicrophoneId = selectedMicrophoneId();
+
+    if (currentMicrophoneId < 1 || currentMicrophoneId > numMicrophones)
+        currentMicrophoneId = truncated (valueTreeState.getRawParameterValue (slotParameter (ID::microphones))->load()) + 1;
+
     microphoneName = microphonePicker->comboBox.getText();
     microphonePicture->showMicrophone (microphoneName, truncated (micDegreeSlider->slider->getValue()),
                                        truncated (xSlider().getValue()), truncated (zSlider().getValue()));

@@ -439,3 +439,31 @@ TEST (SlotEditor, CabinetIndexIsAnExactLookupOfTheDisplayNames)
     EXPECT_EQ (SlotEditor::cabinetIndex (CabinetTable::displayName (3).toLowerCase()), -1);
     EXPECT_EQ (SlotEditor::cabinetIndex ({}), -1);
 }
+
+TEST (SlotEditor, AutomationOfEveryParameterFromAHostThreadOpensNoPage)
+{
+    GUI_TEST_NEEDS_DISPLAY();
+    EditorRig rig;
+    std::atomic<bool> automating { true };
+
+    std::thread host ([&]
+    {
+        juce::Random random (5);
+        auto& parameters = rig.processor->getParameters();
+
+        while (automating)
+        {
+            // Everything but power, the last parameter.
+            parameters[random.nextInt (parameters.size() - 1)]->setValueNotifyingHost (random.nextFloat());
+            juce::Thread::sleep (1);
+        }
+    });
+
+    const auto end = juce::Time::getMillisecondCounter() + 1500;
+    gui::pumpUntil ([&] { return juce::Time::getMillisecondCounter() > end; }, 3000);
+    automating = false;
+    host.join();
+    gui::pumpPending();
+
+    EXPECT_TRUE (rig.openedPages.isEmpty()) << rig.openedPages.size();
+}
