@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -88,7 +89,7 @@ public:
     using MonoFilter = juce::dsp::IIR::Filter<float>;
 
     // Everything below that the bake writes is guarded by the engine lock; other
-    // threads read the meter values and the export copy without it.
+    // threads read the meter values without it.
     juce::AudioProcessorValueTreeState& valueTreeState;
     const PositionEntryNames& positionEntryNames;
     const MicrophoneEntryIndex& microphoneEntryIndex;
@@ -125,8 +126,14 @@ public:
     bool impulsePending = false;
     juce::SpinLock handOffLock;
 
-    /** Left channel of the last bake, for the export. */
+    /** Left channel of the last bake, for the export; read it through withExportCopy. */
     juce::AudioBuffer<float> combinedImpulseCopy;
+
+    /** Runs use with the export copy and exportGain under the engine lock, so that a
+        bake or preparation on another thread cannot rewrite them meanwhile. Waits
+        for a load or bake that is running. */
+    void withExportCopy (const std::function<void (const juce::AudioBuffer<float>& copy,
+                                                   juce::dsp::Gain<float>& gain)>& use);
 
     juce::dsp::ProcessorChain<StereoFilter, StereoFilter, StereoFilter, StereoFilter> toneFilters;
     juce::dsp::ProcessorChain<MonoFilter, MonoFilter, MonoFilter, MonoFilter, MonoFilter, MonoFilter> voicingFilters;

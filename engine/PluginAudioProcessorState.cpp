@@ -2,14 +2,17 @@
 
 #include "ParameterSet.h"
 #include "../menu/PresetManager.h"
+#include "../menu/XmlNesting.h"
 
 #include <cmath>
 
 namespace
 {
+    // The root and its PARAM elements.
+    constexpr int stateLevels = 2;
+
     /** The XML of a state blob, or nothing when the data are not a usable blob.
-        Text that is not valid UTF-8 is refused: JUCE's string and XML code would
-        step past the end of a truncated multi-byte sequence. */
+        Text that is not valid UTF-8, or nests deeper than a state, is refused. */
     std::unique_ptr<juce::XmlElement> decodeStateBlob (const void* data, int sizeInBytes)
     {
         constexpr juce::uint32 magic = 0x21324356;
@@ -24,11 +27,7 @@ namespace
             return {};
 
         const auto numBytes = juce::jmin (sizeInBytes - 8, length);
-
-        if (! juce::CharPointer_UTF8::isValidString (bytes + 8, numBytes))
-            return {};
-
-        return juce::parseXML (juce::String::fromUTF8 (bytes + 8, numBytes));
+        return tolvermarch::XmlNesting::parse (bytes + 8, (size_t) numBytes, stateLevels);
     }
 
     // A value that is not a finite number would reach the parameters as NaN; without

@@ -36,6 +36,10 @@ public:
     juce::ValueTree scanFolder (const juce::File& folder, int depth = 0);
     static constexpr int maxFolderDepth = 32;
 
+    /** The deepest nesting "files.xml" can hold: "Files", a bank, its root folder,
+        maxFolderDepth folders below that, and a preset. Deeper files are unreadable. */
+    static constexpr int maxIndexLevels = 3 + maxFolderDepth + 1;
+
     /** Index order: names compared naturally, ignoring case and spaces. */
     static int compareByName (const juce::ValueTree& first, const juce::ValueTree& second);
 

@@ -3,6 +3,7 @@
 
 #include "PresetManager.h"
 #include "PresetIndex.h"
+#include "XmlNesting.h"
 
 namespace tolvermarch
 {
@@ -127,7 +128,7 @@ void PresetManager::loadIndex()
 
     if (indexFile.existsAsFile())
     {
-        const auto xml = juce::XmlDocument (indexFile).getDocumentElement();
+        const auto xml = XmlNesting::parse (indexFile, maxIndexLevels);
 
         // The rebuild below refills whatever was read; a file that is no index at
         // all starts empty, so that it is not written back under its wrong name.

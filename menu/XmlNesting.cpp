@@ -1,0 +1,303 @@
+#include "XmlNesting.h"
+
+#include <cstring>
+#include <limits>
+
+namespace tolvermarch
+{
+namespace
+{
+    // JUCE's XML identifier characters; anything else (including every byte of a
+    // multi-byte character) is refused where a name is read.
+    bool isNameChar (char c) noexcept
+    {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+            || c == '_' || c == '-' || c == ':' || c == '.';
+    }
+
+    bool isSpace (char c) noexcept { return c == ' ' || (c >= 9 && c <= 13); }
+
+    bool isHexDigit (char c) noexcept
+    {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    }
+
+    bool isDigit (char c) noexcept { return c >= '0' && c <= '9'; }
+
+    struct Walk
+    {
+        const char* at;
+        const char* end;
+
+        bool atEnd() const noexcept { return at == end; }
+        size_t left() const noexcept { return (size_t) (end - at); }
+        char peek (size_t ahead = 0) const noexcept { return ahead < left() ? at[ahead] : 0; }
+        void advance (size_t n = 1) noexcept { at += juce::jmin (n, left()); }
+
+        bool startsWith (const char* s) const noexcept
+        {
+            const auto n = std::strlen (s);
+            return n <= left() && std::memcmp (at, s, n) == 0;
+        }
+
+        /** Moves just past the next occurrence of s; false, at the end, when it never comes. */
+        bool skipPast (const char* s) noexcept
+        {
+            const auto n = std::strlen (s);
+
+            for (; left() >= n; ++at)
+            {
+                if (std::memcmp (at, s, n) == 0)
+                {
+                    at += n;
+                    return true;
+                }
+            }
+
+            at = end;
+            return false;
+        }
+
+        void skipWhile (bool (*test) (char) noexcept) noexcept
+        {
+            while (! atEnd() && test (*at))
+                ++at;
+        }
+
+        /** Past "&name;", "&#digits;" or "&#xhex;". Anything else ends JUCE's reading
+            of the entity somewhere the walk would not follow, or past the text's end. */
+        bool skipEntity() noexcept
+        {
+            advance();
+            auto test = isNameChar;
+
+            if (peek() == '#')
+            {
+                advance();
+                test = isDigit;
+
+                if (peek() == 'x' || peek() == 'X')
+                {
+                    advance();
+                    test = isHexDigit;
+                }
+            }
+
+            const auto* start = at;
+            skipWhile (test);
+
+            if (at == start || peek() != ';')
+                return false;
+
+            advance();
+            return true;
+        }
+
+        /** Past a quoted attribute value; false when it holds a refused entity. */
+        bool skipQuoted() noexcept
+        {
+            const auto quote = peek();
+            advance();
+
+            while (! atEnd() && peek() != quote)
+            {
+                if (peek() == '&')
+                {
+                    if (! skipEntity())
+                        return false;
+                }
+                else
+                {
+                    advance();
+                }
+            }
+
+            advance();
+            return true;
+        }
+    };
+
+    enum class Tag { open, closed, refused, cutOff };
+
+    /** Past a start tag whose '<' has been passed: its name and attributes. */
+    Tag readStartTag (Walk& in) noexcept
+    {
+        in.skipWhile (isNameChar);
+
+        for (;;)
+        {
+            in.skipWhile (isSpace);
+
+            if (in.atEnd())
+                return Tag::cutOff;
+
+            const auto c = in.peek();
+
+            if (c == '>')
+            {
+                in.advance();
+                return Tag::open;
+            }
+
+            if (c == '/')
+            {
+                if (in.left() < 2)
+                    return Tag::cutOff;
+
+                if (in.peek (1) != '>')
+                    return Tag::refused;
+
+                in.advance (2);
+                return Tag::closed;
+            }
+
+            if (! isNameChar (c))
+                return Tag::refused;
+
+            in.skipWhile (isNameChar);
+            in.skipWhile (isSpace);
+
+            if (in.atEnd())
+                return Tag::cutOff;
+
+            if (in.peek() != '=')
+                return Tag::refused;
+
+            in.advance();
+            in.skipWhile (isSpace);
+
+            if (in.atEnd())
+                return Tag::cutOff;
+
+            if (in.peek() != '"' && in.peek() != '\'')
+                return Tag::refused;
+
+            if (! in.skipQuoted())
+                return Tag::refused;
+        }
+    }
+}
+
+bool XmlNesting::fits (const char* text, size_t numBytes, int maxLevels) noexcept
+{
+    if (text == nullptr)
+        return true;
+
+    // JUCE's text ends at the first zero byte.
+    const auto* zero = static_cast<const char*> (std::memchr (text, 0, numBytes));
+    Walk in { text, zero != nullptr ? zero : text + numBytes };
+    int depth = 0;
+
+    for (;;)
+    {
+        // Character data inside an element; only white space before the root.
+        while (! in.atEnd() && in.peek() != '<')
+        {
+            if (depth == 0 && ! isSpace (in.peek()))
+                return false;
+
+            if (in.peek() == '&')
+            {
+                if (! in.skipEntity())
+                    return false;
+            }
+            else
+            {
+                in.advance();
+            }
+        }
+
+        if (in.left() < 2)
+            return true;
+
+        if (in.startsWith ("<!--"))
+        {
+            in.advance (4);
+
+            if (! in.skipPast ("-->"))
+                return true;
+
+            continue;
+        }
+
+        if (in.startsWith ("<?"))
+        {
+            in.advance (2);
+
+            if (! in.skipPast ("?>"))
+                return true;
+
+            continue;
+        }
+
+        if (depth > 0 && in.startsWith ("<![CDATA["))
+        {
+            in.advance (9);
+
+            if (! in.skipPast ("]]>"))
+                return true;
+
+            continue;
+        }
+
+        if (in.peek (1) == '/')
+        {
+            if (depth == 0)
+                return false;
+
+            // JUCE ends a closing tag at its first '>', quotes or not.
+            if (! in.skipPast (">") || --depth == 0)
+                return true;
+
+            continue;
+        }
+
+        if (! isNameChar (in.peek (1)))
+            return false;
+
+        if (depth >= maxLevels)
+            return false;
+
+        in.advance();
+
+        switch (readStartTag (in))
+        {
+            case Tag::open:    ++depth; break;
+            case Tag::closed:  if (depth == 0) return true; break;
+            case Tag::refused: return false;
+            case Tag::cutOff:  return true;
+        }
+    }
+}
+
+std::unique_ptr<juce::XmlElement> XmlNesting::parse (const char* text, size_t numBytes, int maxLevels)
+{
+    if (text == nullptr || numBytes == 0 || numBytes > (size_t) std::numeric_limits<int>::max())
+        return {};
+
+    // JUCE's string and XML code steps past the end of a truncated multi-byte sequence.
+    if (! juce::CharPointer_UTF8::isValidString (text, (int) numBytes) || ! fits (text, numBytes, maxLevels))
+        return {};
+
+    return juce::parseXML (juce::String::fromUTF8 (text, (int) numBytes));
+}
+
+std::unique_ptr<juce::XmlElement> XmlNesting::parse (const juce::File& file, int maxLevels)
+{
+    juce::MemoryBlock data;
+
+    if (! file.existsAsFile() || ! file.loadFileAsData (data))
+        return {};
+
+    const auto* text = static_cast<const char*> (data.getData());
+    auto size = data.getSize();
+
+    if (size >= 3 && juce::CharPointer_UTF8::isByteOrderMark (text))
+    {
+        text += 3;
+        size -= 3;
+    }
+
+    return parse (text, size, maxLevels);
+}
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+
+namespace tolvermarch
+{
+/** The one way the program reads XML text.
+
+    JUCE's parser, its XmlElement and ValueTree::fromXml all recurse once per
+    level of element nesting, so text nested deeply enough overflows the stack
+    of whichever thread reads it (a host's thread may have a small one). parse()
+    hands text to JUCE only when a flat walk over it finds the nesting within
+    what the format can hold.
+
+    The walk reads comments, processing instructions, CDATA, self-closing tags
+    and quoted attribute values as JUCE's parser does. Markup that JUCE would
+    read differently from the walk is refused as well: a DOCTYPE (JUCE expands
+    its entities recursively), an entity that is not a plain name or character
+    number followed by ';', an unquoted attribute value, markup inside a tag, a
+    '<' not followed by a name. Text that ends early is measured as far as it
+    goes, except inside an entity, where JUCE reads past the end of the text.
+*/
+class XmlNesting
+{
+public:
+    /** True when no element of the text lies deeper than maxLevels (the root
+        is level 1) and nothing in it is refused. Reads at most numBytes,
+        stopping at a zero byte, and stops at the end of the root element. */
+    static bool fits (const char* text, size_t numBytes, int maxLevels) noexcept;
+
+    /** JUCE's parse of UTF-8 text, or nothing when the text is not valid UTF-8
+        or does not fit. */
+    static std::unique_ptr<juce::XmlElement> parse (const char* text, size_t numBytes, int maxLevels);
+
+    /** The same for a whole file (a UTF-8 byte-order mark is skipped, as JUCE does);
+        a file that cannot be read gives nothing. */
+    static std::unique_ptr<juce::XmlElement> parse (const juce::File& file, int maxLevels);
+};
+}

@@ -1,0 +1,352 @@
+#include "TestHelpers.h"
+
+#include "engine/PluginAudioProcessor.h"
+#include "menu/PresetIndex.h"
+#include "menu/PresetManager.h"
+#include "menu/XmlNesting.h"
+
+#include <functional>
+#include <string>
+
+using tolvermarch::PresetManager;
+using tolvermarch::XmlNesting;
+namespace PresetIndex = tolvermarch::PresetIndex;
+
+namespace
+{
+    // Far beyond what any thread's stack survives in JUCE's recursive parse.
+    constexpr int hostileLevels = 300000;
+
+    bool fits (const std::string& text, int maxLevels) { return XmlNesting::fits (text.data(), text.size(), maxLevels); }
+
+    int levelsOf (const juce::XmlElement& element)
+    {
+        int deepest = 0;
+
+        for (auto* child : element.getChildIterator())
+            if (! child->isTextElement())
+                deepest = std::max (deepest, levelsOf (*child));
+
+        return deepest + 1;
+    }
+
+    /** The nesting JUCE's own parser finds, 0 when it gives nothing. */
+    int juceLevels (const std::string& text)
+    {
+        const auto xml = juce::parseXML (juce::String::fromUTF8 (text.data(), (int) text.size()));
+        return xml != nullptr ? levelsOf (*xml) : 0;
+    }
+
+    /** The root, then `levels` elements each opened by `open` inside the last and,
+        when `close` is given, all closed again. */
+    std::string deepText (const std::string& root, int levels, const std::string& open, const std::string& close)
+    {
+        std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <" + root + ">";
+        text.reserve (text.size() + (size_t) levels * (open.size() + close.size()) + 64);
+
+        for (int i = 0; i < levels; ++i)
+            text += open;
+
+        for (int i = 0; i < levels && ! close.empty(); ++i)
+            text += close;
+
+        return text + (close.empty() ? "" : "</" + root + ">");
+    }
+
+    struct Shape { const char* what; const char* open; const char* close; };
+
+    // Deep nesting as plain elements, behind markup that holds '>' and '/>', and
+    // with closing tags hidden in comments and CDATA; the last one cut off.
+    const Shape hostileShapes[] {
+        { "plain elements", "<a>", "</a>" },
+        { "quoted '>' and '/>'", "<PARAM id=\"/>\" value='>'>", "</PARAM>" },
+        { "closers in comments and CDATA", "<a><!-- </a> --><![CDATA[</a>]]><?pi </a> ?>", "</a>" },
+        { "never closed", "<a b=\"1\">", "" },
+    };
+
+    juce::MemoryBlock blobOf (const std::string& text)
+    {
+        juce::MemoryBlock block;
+        juce::MemoryOutputStream out (block, false);
+        out.writeInt (0x21324356);
+        out.writeInt ((int) text.size());
+        out.write (text.data(), text.size());
+        out.writeByte (0);
+        out.flush();
+        return block;
+    }
+
+    void writeFile (const juce::File& file, const std::string& text)
+    {
+        file.getParentDirectory().createDirectory();
+        ASSERT_TRUE (file.replaceWithData (text.data(), text.size()));
+    }
+
+    void writeFile (const juce::File& file, const juce::MemoryBlock& data)
+    {
+        file.getParentDirectory().createDirectory();
+        ASSERT_TRUE (file.replaceWithData (data.getData(), data.getSize()));
+    }
+
+    /** Runs the job on the calling thread, then again on a thread with a 256 KB
+        stack, as a host's own threads may have. */
+    void onBothStacks (const std::function<void()>& job)
+    {
+        job();
+
+        struct SmallStack : juce::Thread
+        {
+            explicit SmallStack (const std::function<void()>& j) : juce::Thread ("small stack", 256 * 1024), job (j) {}
+            void run() override { job(); }
+            const std::function<void()>& job;
+        };
+
+        SmallStack thread (job);
+        ASSERT_TRUE (thread.startThread());
+        ASSERT_TRUE (thread.waitForThreadToExit (120000));
+    }
+
+    juce::Array<float> allValues (PluginAudioProcessor& p)
+    {
+        juce::Array<float> values;
+
+        for (auto* parameter : p.getParameters())
+            values.add (parameter->getValue());
+
+        return values;
+    }
+
+    juce::Array<float> allDefaults (PluginAudioProcessor& p)
+    {
+        juce::Array<float> values;
+
+        for (auto* parameter : p.getParameters())
+            values.add (parameter->getDefaultValue());
+
+        return values;
+    }
+
+    void setRaw (PluginAudioProcessor& p, const juce::String& id, float rawValue)
+    {
+        auto* parameter = p.parameterTree.getParameter (id);
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (rawValue));
+    }
+
+    juce::File factoryFolder (const TemporaryDataRoot& root) { return root.productData().getChildFile ("Presets/Factory"); }
+    juce::File userFolder (const TemporaryDataRoot& root) { return root.user().getChildFile ("Tolvermarch/Brimvault/Presets/User"); }
+    juce::File indexFile (const TemporaryDataRoot& root) { return root.productData().getChildFile ("files.xml"); }
+}
+
+TEST (XmlNesting, MeasuresTheNestingJuceReads)
+{
+    struct Case { const char* what; std::string text; int levels; };
+    const Case cases[] {
+        { "elements", "<a><b><c/></b><b/></a>", 3 },
+        { "declaration and comment before the root", "<?xml version=\"1.0\"?>\n<!-- <x><y> --><a/>", 1 },
+        { "tags inside a comment", "<a><!-- <b><c> -- > --><b/></a>", 2 },
+        { "tags inside CDATA", "<a><![CDATA[<b><c></c> ]] >]]><b/></a>", 2 },
+        { "tags inside a processing instruction", "<a><?pi <b><c> ?><b/></a>", 2 },
+        { "self-closing tags do not nest", "<a><b/><b x='1'/><b\n/></a>", 2 },
+        { "'>' and '/' inside quotes", "<a x=\">\" y='/>'><b z=\"</a>\" w='\"/>'/></a>", 2 },
+        { "attributes without spaces between", "<a x=\"1\"y='2'><b/></a>", 2 },
+        { "entities in text and values", "<a v=\"&lt;b&gt;&#60;&#x3C;&AMP;\">&lt;b&gt;&#60;c&#x3e;&unknown;<b/></a>", 2 },
+        { "a closing tag ends at its first '>'", "<a><b></b x=\">\"><c/></a>", 2 },
+        { "text after the root is not read", "<a/><b><c><d>", 1 },
+        { "white space inside tags", "<a\r\n x = \"1\"\t><b\t/></a >", 2 },
+        { "cut off inside a tag", "<a><b><c x=\"1", 3 },
+        { "cut off inside a comment", "<a><b><!-- <c><d>", 2 },
+        { "non-ASCII text and values", "<a v=\"\xc3\xa9<\">\xe2\x82\xac<b/></a>", 2 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        EXPECT_TRUE (fits (c.text, c.levels));
+        EXPECT_FALSE (fits (c.text, c.levels - 1));
+
+        if (const auto parsed = juceLevels (c.text); parsed > 0)
+        {
+            EXPECT_EQ (parsed, c.levels);
+        }
+    }
+}
+
+TEST (XmlNesting, RefusesMarkupJuceWouldReadOtherwise)
+{
+    struct Case { const char* what; std::string text; };
+    const Case cases[] {
+        { "DOCTYPE with entities", "<!DOCTYPE a [<!ENTITY e \"<b>&e;</b>\">]><a>&e;</a>" },
+        { "entity whose name is markup", "<a>&<b><b><b>;</a>" },
+        { "entity without ';'", "<a>&amp <b/></a>" },
+        { "character number followed by markup", "<a>&#12</a></a>;<b/></a>" },
+        { "entity in a value whose name runs past the quote", "<a x=\"&y\" z=\";\"/>" },
+        { "character reference cut off", "<a>&#x3C" },
+        { "unquoted attribute value", "<a x=1><b/></a>" },
+        { "comment inside a tag", "<a <!-- x -->><b/></a>" },
+        { "'<' not followed by a name", "<a>< b/></a>" },
+        { "'/' not closing the tag", "<a / ><b/></a>" },
+        { "text before the root", "x<a/>" },
+        { "byte-order mark left in the text", "\xef\xbb\xbf<a/>" },
+        { "non-ASCII name", "<a\xc3\xa9/>" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        EXPECT_FALSE (fits (c.text, 1000));
+    }
+}
+
+TEST (XmlNesting, FileAndTextReadersRefuseWhatDoesNotFit)
+{
+    TemporaryDataRoot root;
+    const auto file = root.root.getChildFile ("nested.xml");
+    const std::string text = "<a><b><c/></b></a>";
+
+    for (const auto& content : { text, "\xef\xbb\xbf" + text })
+    {
+        writeFile (file, content);
+        const auto parsed = XmlNesting::parse (file, 3);
+        ASSERT_NE (parsed, nullptr);
+        EXPECT_EQ (levelsOf (*parsed), 3);
+        EXPECT_EQ (XmlNesting::parse (file, 2), nullptr);
+    }
+
+    EXPECT_EQ (XmlNesting::parse (root.root.getChildFile ("missing.xml"), 3), nullptr);
+    EXPECT_EQ (XmlNesting::parse (root.root, 3), nullptr);
+
+    const std::string cutUtf8 = "<a v=\"\xc3\"/>";
+    EXPECT_EQ (XmlNesting::parse (cutUtf8.data(), cutUtf8.size(), 3), nullptr);
+}
+
+TEST (HostileXml, DeepStateIsARejectedState)
+{
+    TemporaryDataRoot dataRoot;
+    PluginAudioProcessor processor;
+    setRaw (processor, "bass", 80);
+    setRaw (processor, "cabinets1", 5);
+    const auto before = allValues (processor);
+    const auto pathBefore = processor.parameterTree.state[PresetIndex::path].toString();
+
+    for (const auto& shape : hostileShapes)
+    {
+        SCOPED_TRACE (shape.what);
+        const auto blob = blobOf (deepText ("parametros", hostileLevels, shape.open, shape.close));
+
+        onBothStacks ([&]
+        {
+            processor.stateSyncPending = false;
+            processor.presetManager->stateRestored = false;
+            processor.setStateInformation (blob.getData(), (int) blob.getSize());
+
+            EXPECT_TRUE (processor.stateSyncPending);
+            EXPECT_FALSE (processor.presetManager->stateRestored);
+            EXPECT_EQ (allValues (processor), before);
+            EXPECT_EQ (processor.parameterTree.state[PresetIndex::path].toString(), pathBefore);
+        });
+    }
+
+    // The deepest a state goes: every parameter and the root's "path".
+    PluginAudioProcessor source;
+    setRaw (source, "pan2", -17);
+    setRaw (source, "power", 0);
+    source.parameterTree.state.setProperty (PresetIndex::path, "/somewhere/Lead.preset", nullptr);
+    juce::MemoryBlock full;
+    source.getStateInformation (full);
+
+    onBothStacks ([&]
+    {
+        processor.presetManager->stateRestored = false;
+        processor.setStateInformation (full.getData(), (int) full.getSize());
+
+        EXPECT_TRUE (processor.presetManager->stateRestored);
+        EXPECT_EQ (allValues (processor), allValues (source));
+        EXPECT_EQ (processor.parameterTree.state[PresetIndex::path].toString(), "/somewhere/Lead.preset");
+    });
+}
+
+TEST (HostileXml, DeepPresetFileLoadsNothing)
+{
+    TemporaryDataRoot dataRoot;
+    const auto deepPreset = blobOf (deepText ("parametros", hostileLevels, "<a>", "</a>"));
+    writeFile (factoryFolder (dataRoot).getChildFile ("Quillmoor.preset"), deepPreset);
+    writeFile (userFolder (dataRoot).getChildFile ("Deep.preset"), deepPreset);
+
+    onBothStacks ([&]
+    {
+        // The Factory default is loaded while the instance is made.
+        PluginAudioProcessor processor;
+        auto& manager = *processor.presetManager;
+        EXPECT_EQ (allValues (processor), allDefaults (processor));
+        EXPECT_FALSE (manager.stateRestored);
+        EXPECT_EQ (processor.parameterTree.state[PresetIndex::path].toString(), "");
+
+        setRaw (processor, "bass", 80);
+        const auto before = allValues (processor);
+
+        EXPECT_FALSE (manager.loadPresetFile (userFolder (dataRoot).getChildFile ("Deep.preset")));
+        EXPECT_EQ (allValues (processor), before);
+        EXPECT_FALSE (manager.stateRestored);
+        EXPECT_EQ (processor.parameterTree.state[PresetIndex::path].toString(), "");
+    });
+}
+
+TEST (HostileXml, DeepIndexFileIsRebuiltFromTheFolders)
+{
+    for (const auto& shape : hostileShapes)
+    {
+        SCOPED_TRACE (shape.what);
+        TemporaryDataRoot dataRoot;
+        juce::MemoryBlock preset;
+        PluginAudioProcessor().getStateInformation (preset);
+        writeFile (userFolder (dataRoot).getChildFile ("Here.preset"), preset);
+        const auto deepIndex = deepText ("Files", hostileLevels, shape.open, shape.close);
+
+        onBothStacks ([&]
+        {
+            writeFile (indexFile (dataRoot), deepIndex);
+
+            PluginAudioProcessor processor;
+            auto& manager = *processor.presetManager;
+            EXPECT_TRUE (manager.indexTree.hasType (PresetIndex::files));
+            EXPECT_EQ (manager.indexTree.getNumChildren(), 3);
+            EXPECT_TRUE (manager.getCategoryTree (2).getChildWithProperty (PresetIndex::name, "Here.preset").isValid());
+
+            // Read again after start-up, as after a deletion.
+            writeFile (indexFile (dataRoot), deepIndex);
+            manager.loadIndex();
+            EXPECT_EQ (manager.indexTree.getNumChildren(), 3);
+
+            const auto written = XmlNesting::parse (indexFile (dataRoot), PresetManager::maxIndexLevels);
+            ASSERT_NE (written, nullptr);
+            EXPECT_TRUE (written->hasTagName ("Files"));
+        });
+    }
+}
+
+TEST (HostileXml, IndexOfFoldersAtTheScanLimitStillReads)
+{
+    TemporaryDataRoot dataRoot;
+    auto folder = userFolder (dataRoot);
+
+    for (int depth = 0; depth < PresetManager::maxFolderDepth; ++depth)
+        folder = folder.getChildFile ("d" + juce::String (depth));
+
+    juce::MemoryBlock preset;
+    PluginAudioProcessor().getStateInformation (preset);
+    writeFile (folder.getChildFile ("Bottom.preset"), preset);
+
+    // The first instance writes the index, the second reads it.
+    PluginAudioProcessor first;
+    const auto text = indexFile (dataRoot).loadFileAsString().toStdString();
+    EXPECT_TRUE (fits (text, PresetManager::maxIndexLevels));
+    EXPECT_FALSE (fits (text, PresetManager::maxIndexLevels - 1));
+    EXPECT_NE (XmlNesting::parse (indexFile (dataRoot), PresetManager::maxIndexLevels), nullptr);
+
+    PluginAudioProcessor second;
+    auto& manager = *second.presetManager;
+    const auto bottom = manager.findPresetByPath (manager.indexTree, folder.getChildFile ("Bottom.preset").getFullPathName());
+    ASSERT_TRUE (bottom.isValid());
+    EXPECT_TRUE (manager.loadPreset (bottom));
+    EXPECT_TRUE (manager.stateRestored);
+}
