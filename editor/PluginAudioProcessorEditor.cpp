@@ -34,6 +34,7 @@ PluginAudioProcessorEditor::PluginAudioProcessorEditor (PluginAudioProcessor& p,
     exportPicker = std::make_unique<ComboButtonExp> (processor, state, ID::exportTarget, exportIdleItemId);
     outputMeter1 = std::make_unique<Meter>();
     outputMeter2 = std::make_unique<Meter>();
+    impulseExport = std::make_unique<ImpulseExport> (processor, exportPicker->comboBox);
 
     // The two voicing modes exclude each other.
     wowfxButton->button->onStateChange = [this]
@@ -48,9 +49,14 @@ PluginAudioProcessorEditor::PluginAudioProcessorEditor (PluginAudioProcessor& p,
     };
     exportPicker->comboBox.onChange = [this]
     {
-        // Automation, a preset, an A/B switch or a restore moving "export" opens no dialog.
+        // Only the user's own choice exports: automation, a preset, an A/B switch or a
+        // restore moving "export" opens no dialog, and the picker returns to rest. That
+        // return is asynchronous: this may run inside the attachment's own update, which
+        // would not pass the selection on to the parameter.
         if (exportChoice.consume())
             exportImpulse();
+        else if (exportPicker->comboBox.getSelectedId() != exportIdleItemId)
+            exportPicker->comboBox.setSelectedId (exportIdleItemId, juce::sendNotificationAsync);
     };
 
     content = std::make_unique<juce::Component>();
@@ -103,7 +109,7 @@ PluginAudioProcessorEditor::~PluginAudioProcessorEditor()
     content.reset();
     menuStrip.reset();
     bubbleText = {};
-    exportChooser.reset();
+    impulseExport.reset();
     outputMeter2.reset();
     outputMeter1.reset();
     exportPicker.reset();
@@ -303,5 +309,5 @@ void PluginAudioProcessorEditor::timerCallback()
 
 void PluginAudioProcessorEditor::exportImpulse()
 {
-    exportPicker->comboBox.setSelectedId (exportIdleItemId, juce::sendNotification);
+    impulseExport->exportImpulse();
 }

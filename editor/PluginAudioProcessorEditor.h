@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "ComboButtonExp.h"
+#include "ImpulseExport.h"
 #include "KnobSlider.h"
 #include "LinearSlider.h"
 #include "Meter.h"
@@ -46,7 +47,8 @@ public:
     std::unique_ptr<Meter> outputMeter1, outputMeter2;
     int editorWidth = 0;
     int editorHeight = 0;
-    std::unique_ptr<juce::FileChooser> exportChooser;
+    // Asks for the file through tolvermarch::Dialogs and writes it.
+    std::unique_ptr<ImpulseExport> impulseExport;
     int bubbleX = 0;
     int bubbleY = 0;
     juce::String bubbleText;
@@ -55,7 +57,7 @@ public:
     int tickCount = 0;
     std::unique_ptr<tolvermarch::MenuComponent> menuStrip;
     std::unique_ptr<juce::Component> content;
-    const int exportIdleItemId = 14;
+    const int exportIdleItemId = ImpulseExport::exportIdleItemId;
 
 private:
     void hideBubbles();

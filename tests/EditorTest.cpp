@@ -334,3 +334,75 @@ TEST (Editor, AStateSaveDuringTheReSyncIsNotLost)
     EXPECT_EQ (rig.editor->slotEditor1->cabinetPicker->comboBox.getSelectedId(), EditorRig::cabinet2 + 1);
     EXPECT_TRUE (processor.stateSyncPending.load());
 }
+
+namespace
+{
+    /** Answers every save dialog with one file and records what was asked and told. */
+    struct ScriptedDialogs : tolvermarch::Dialogs
+    {
+        void chooseFile (const FileRequest& request, std::function<void (const juce::File&)> done) override
+        {
+            requests.push_back (request);
+            done (answer);
+        }
+
+        void ask (const juce::String&, const juce::String&, const juce::String&, const juce::String&,
+                  std::function<void (bool)> done) override
+        {
+            done (false);
+        }
+
+        void tell (const juce::String& title, const juce::String&) override { told.add (title); }
+
+        juce::File answer;
+        std::vector<FileRequest> requests;
+        juce::StringArray told;
+    };
+}
+
+TEST (Editor, OnlyTheUsersChoiceInTheExportPickerExportsAndThePickerReturnsToRest)
+{
+    GUI_TEST_NEEDS_DISPLAY();
+    EditorRig rig;
+    ScriptedDialogs dialogs;
+    tolvermarch::Dialogs::ScopedReplacement replacement (dialogs);
+    dialogs.answer = rig.dataRoot.root.getChildFile ("cab.wav");
+    auto& picker = rig.editor->exportPicker->comboBox;
+
+    rig.slot (1).reloadImpulse();
+    rig.slot (2).reloadImpulse();
+
+    ASSERT_TRUE (rig.choose (picker, "KEMPER"));
+    ASSERT_EQ (dialogs.requests.size(), 1u);
+    EXPECT_EQ (dialogs.requests[0].title, "Please save your IR");
+    EXPECT_EQ (picker.getSelectedId(), rig.editor->exportIdleItemId);
+    EXPECT_EQ (rig.rawInt (ID::exportTarget), 13);
+
+    juce::WavAudioFormat wav;
+    {
+        std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (dialogs.answer.createInputStream().release(), true));
+        ASSERT_NE (reader, nullptr);
+        EXPECT_EQ (reader->sampleRate, 44100.0);
+        EXPECT_EQ (reader->numChannels, 1u);
+        EXPECT_EQ (reader->bitsPerSample, 24u);
+    }
+
+    // The same target again exports again.
+    dialogs.answer.deleteFile();
+    ASSERT_TRUE (rig.choose (picker, "KEMPER"));
+    EXPECT_EQ (dialogs.requests.size(), 2u);
+    EXPECT_TRUE (dialogs.answer.existsAsFile());
+
+    // Automation from the message thread and from a host thread, and a restore: no dialog.
+    rig.automate (ID::exportTarget, 7.0f);
+    std::thread host ([&] { rig.automate (ID::exportTarget, 11.0f); });
+    host.join();
+    const auto restored = stateWith (*rig.processor, { { ID::exportTarget, 2.0f } });
+    rig.processor->setStateInformation (restored.getData(), (int) restored.getSize());
+
+    EXPECT_TRUE (gui::pumpUntil ([&] { return picker.getSelectedId() == rig.editor->exportIdleItemId
+                                              && rig.rawInt (ID::exportTarget) == 13; }));
+    gui::pumpPending();
+    EXPECT_EQ (dialogs.requests.size(), 2u);
+    EXPECT_TRUE (dialogs.told.isEmpty());
+}
