@@ -1,6 +1,7 @@
 #include "EditorTestRig.h"
 
 #include "engine/IrCatalogue.h"
+#include "menu/EmbeddedResources.h"
 
 namespace ID = ParameterSet::ID;
 
