@@ -58,22 +58,26 @@ TEST (SlotEditor, ACabinetTheLibraryLacksIsRefusedAndOpensTheVendorPageOnce)
     EXPECT_EQ (rig.openedPages[0], tolvermarch::WebLinks::current().libraryVendor().toString (false));
 }
 
-TEST (SlotEditor, AMicrophoneTheCabinetLacksIsRefusedAndOpensTheVendorPageOnce)
+TEST (SlotEditor, AMicrophoneTheCabinetLacksIsRefusedAndTheAcceptedOneComesBack)
 {
     GUI_TEST_NEEDS_DISPLAY();
     EditorRig rig;
-    auto& box = rig.slot (1).microphonePicker->comboBox;
+    auto& slot = rig.slot (1);
+    auto& box = slot.microphonePicker->comboBox;
+    const auto microphoneId = EditorRig::slotId (ID::microphones, 1);
 
     ASSERT_TRUE (rig.chooseMicrophone (1, 4));
     EXPECT_EQ (box.getSelectedId(), 5);
-    EXPECT_TRUE (rig.openedPages.isEmpty());
+    EXPECT_EQ (slot.currentMicrophoneId, 5);
+    EXPECT_EQ (rig.slotResponse (0), rig.expectedResponse (EditorRig::cabinet1, 4, rig.rawInt (EditorRig::slotId (ID::micAimX, 1)), 0, 0));
 
-    ASSERT_TRUE (rig.chooseMicrophone (1, 2));
-    EXPECT_TRUE (gui::pumpUntil ([&] { return box.getSelectedId() == 5; }));
+    // The list hides what the cabinet lacks, so only a host can ask for it.
+    rig.automate (microphoneId, 2.0f);
+    EXPECT_TRUE (gui::pumpUntil ([&] { return box.getSelectedId() == 5 && rig.rawInt (microphoneId) == 4; }));
+    EXPECT_EQ (slot.currentMicrophoneId, 5);
+    EXPECT_EQ (slot.microphonePicture->microphoneName, CabinetTable::microphoneName (4));
     gui::pumpPending();
-    EXPECT_EQ (rig.slot (1).currentMicrophoneId, 5);
-    EXPECT_EQ (rig.rawInt (EditorRig::slotId (ID::microphones, 1)), 4);
-    EXPECT_EQ (rig.openedPages.size(), 1);
+    EXPECT_TRUE (rig.openedPages.isEmpty());
 }
 
 TEST (SlotEditor, ChangesThatAreNotTheUsersNeverOpenTheVendorPage)
