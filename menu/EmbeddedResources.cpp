@@ -3,7 +3,6 @@
 #include <BinaryData.h>
 
 #include <map>
-#include <mutex>
 
 namespace tolvermarch
 {
@@ -18,24 +17,45 @@ juce::Image EmbeddedResources::image (const juce::String& resourceName)
     return {};
 }
 
+namespace
+{
+    /** Typefaces made from embedded fonts. Deleted with JUCE's other shutdown objects,
+        so nothing of JUCE's outlives its leak checks. */
+    class TypefaceCache : private juce::DeletedAtShutdown
+    {
+    public:
+        ~TypefaceCache() override { clearSingletonInstance(); }
+
+        juce::Typeface::Ptr get (const juce::String& resourceName)
+        {
+            const juce::ScopedLock guard (lock);
+
+            if (auto found = made.find (resourceName); found != made.end())
+                return found->second;
+
+            int size = 0;
+            juce::Typeface::Ptr face;
+
+            if (const auto* data = BinaryData::getNamedResource (resourceName.toRawUTF8(), size))
+                face = juce::Typeface::createSystemTypefaceFor (data, (size_t) size);
+
+            made[resourceName] = face;
+            return face;
+        }
+
+        JUCE_DECLARE_SINGLETON (TypefaceCache, false)
+
+    private:
+        juce::CriticalSection lock;
+        std::map<juce::String, juce::Typeface::Ptr> made;
+    };
+
+    JUCE_IMPLEMENT_SINGLETON (TypefaceCache)
+}
+
 juce::Typeface::Ptr EmbeddedResources::typeface (const juce::String& resourceName)
 {
-    static std::mutex lock;
-    static std::map<juce::String, juce::Typeface::Ptr> made;
-
-    const std::lock_guard<std::mutex> guard (lock);
-
-    if (auto found = made.find (resourceName); found != made.end())
-        return found->second;
-
-    int size = 0;
-    juce::Typeface::Ptr face;
-
-    if (const auto* data = BinaryData::getNamedResource (resourceName.toRawUTF8(), size))
-        face = juce::Typeface::createSystemTypefaceFor (data, (size_t) size);
-
-    made[resourceName] = face;
-    return face;
+    return TypefaceCache::getInstance()->get (resourceName);
 }
 
 } // namespace tolvermarch

@@ -146,17 +146,22 @@ TEST_F (IrCatalogueTest, DefaultArchiveAloneServesItsThreeCabinets)
     for (int c = 0; c < 35; ++c)
         EXPECT_EQ ((bool) catalogue.cabinetInDefaultArchive[c], c == 11 || c == 18 || c == 23) << c;
 
-    // Each block: folder entry, then microphone 57 and 545D of 1 + 117 entries each.
-    const std::pair<int, int> blocks[] { { 11, 1 }, { 23, 238 }, { 18, 475 } };
+    // Each block: folder entry, then its two microphone groups of 1 + 117 entries each.
+    struct Block
+    {
+        int cabinet, start, firstMicrophone, secondMicrophone;
+    };
 
-    for (auto [cabinet, blockStart] : blocks)
+    const Block blocks[] { { 11, 1, 5, 10 }, { 23, 238, 3, 8 }, { 18, 475, 0, 11 } };
+
+    for (auto [cabinet, blockStart, first, second] : blocks)
     {
         EXPECT_EQ (catalogue.cabinetFolderNames[cabinet], CabinetTable::folderName (cabinet));
-        EXPECT_EQ (availableMicrophones (cabinet), (std::vector<int> { 0, 8 }));
-        EXPECT_EQ (catalogue.microphoneEntryIndex[cabinet][0], blockStart + 1);
-        EXPECT_EQ (catalogue.microphoneEntryIndex[cabinet][8], blockStart + 119);
+        EXPECT_EQ (availableMicrophones (cabinet), (std::vector<int> { first, second }));
+        EXPECT_EQ (catalogue.microphoneEntryIndex[cabinet][first], blockStart + 1);
+        EXPECT_EQ (catalogue.microphoneEntryIndex[cabinet][second], blockStart + 119);
 
-        for (auto microphone : { 0, 8 })
+        for (auto microphone : { first, second })
         {
             const auto& stored = names (cabinet, microphone);
             EXPECT_EQ (std::set<juce::String> (stored.begin(), stored.end()), allStoredNames());
@@ -274,14 +279,14 @@ TEST_F (IrCatalogueTest, DamagedArchivesNeverBreakTheScan)
               auto entries = renamed (defaultBlocks, 1, "DEFAULT/412_ORNG-PPC-G12M/");
               write ("DEFAULT.cab", renamed (entries, 238, "DEFAULT/212_SURE-DEEP-KTS60/"));
           },
-          { 18 }, { { 18, { 0, 8 } }, { 11, {} }, { 23, {} } } },
+          { 18 }, { { 18, { 0, 11 } }, { 11, {} }, { 23, {} } } },
         { "DEFAULT.cab whose block names no cabinet",
           [&] { write ("DEFAULT.cab", renamed (defaultBlocks, 475, "DEFAULT/")); }, { 11, 23 }, { { 18, {} } } },
         { "DEFAULT.cab cut after its first block",
-          [&] { write ("DEFAULT.cab", firstEntries (defaultBlocks, 238)); }, { 11 }, { { 11, { 0, 8 } } } },
+          [&] { write ("DEFAULT.cab", firstEntries (defaultBlocks, 238)); }, { 11 }, { { 11, { 5, 10 } } } },
         { "DEFAULT.cab with an unknown microphone",
           [&] { write ("DEFAULT.cab", renamed (defaultBlocks, 2, "DEFAULT/212_SURE-DEEP-KTS60/99/")); },
-          { 11, 18, 23 }, { { 11, { 8 } }, { 18, { 0, 8 } } } },
+          { 11, 18, 23 }, { { 11, { 10 } }, { 18, { 0, 11 } } } },
         { "DEFAULT.cab with a top folder of another length",
           [&]
           {

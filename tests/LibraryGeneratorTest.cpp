@@ -106,7 +106,13 @@ TEST_F (LibraryGeneratorTest, DefaultArchiveHoldsItsBlocksAtFixedEntries)
     EXPECT_EQ (names[238], "DEFAULT/412_ORNG-PPC-G12M/");
     EXPECT_EQ (names[475], "DEFAULT/412_BLACKSTART-ARTISAN-V30/");
     EXPECT_EQ (names[476], "DEFAULT/412_BLACKSTART-ARTISAN-V30/57/");
-    EXPECT_EQ (names[594], "DEFAULT/412_BLACKSTART-ARTISAN-V30/545D/");
+    EXPECT_EQ (names[594], "DEFAULT/412_BLACKSTART-ARTISAN-V30/VR2/");
+
+    // The microphones the cabinet picker expects of each served cabinet.
+    EXPECT_EQ (names[2], "DEFAULT/212_SURE-DEEP-KTS60/421M/");
+    EXPECT_EQ (names[120], "DEFAULT/212_SURE-DEEP-KTS60/FH/");
+    EXPECT_EQ (names[239], "DEFAULT/412_ORNG-PPC-G12M/160/");
+    EXPECT_EQ (names[357], "DEFAULT/412_ORNG-PPC-G12M/545D/");
 
     for (const auto& name : names)
         EXPECT_TRUE (name.startsWith ("DEFAULT/")) << name;

@@ -51,10 +51,11 @@ const std::vector<int>& defaultArchiveCabinets()
     return cabinets;
 }
 
-const std::vector<int>& defaultArchiveMicrophones()
+const std::vector<int>& defaultArchiveMicrophones (int cabinet)
 {
-    static const std::vector<int> microphones { 0, 8 };
-    return microphones;
+    // Two per cabinet: "421M" and "FH" for 11, "160" and "545D" for 23, "57" and "VR2" for 18.
+    static const std::vector<int> cabinet11 { 5, 10 }, cabinet18 { 0, 11 }, cabinet23 { 3, 8 }, none;
+    return cabinet == 11 ? cabinet11 : cabinet == 18 ? cabinet18 : cabinet == 23 ? cabinet23 : none;
 }
 
 juce::MemoryBlock scramble (const juce::MemoryBlock& plain)
@@ -100,7 +101,7 @@ std::vector<Entry> defaultArchiveEntries()
         const auto cabinetFolder = "DEFAULT/" + CabinetTable::folderName (cabinet) + "/";
         entries.push_back ({ cabinetFolder, {} });
 
-        for (auto microphone : defaultArchiveMicrophones())
+        for (auto microphone : defaultArchiveMicrophones (cabinet))
             addMicrophoneGroup (entries, cabinetFolder, cabinet, microphone);
     }
 

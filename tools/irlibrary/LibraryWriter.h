@@ -21,8 +21,9 @@ namespace LibraryWriter
     /** Cabinets "DEFAULT.cab" serves, in the order of their blocks. */
     const std::vector<int>& defaultArchiveCabinets();
 
-    /** The two microphones each block of "DEFAULT.cab" holds: the slots' default microphones. */
-    const std::vector<int>& defaultArchiveMicrophones();
+    /** The microphones a block of "DEFAULT.cab" holds for a cabinet it serves (the slots'
+        default microphones among them); none for any other cabinet. */
+    const std::vector<int>& defaultArchiveMicrophones (int cabinet);
 
     /** XOR with the library key from the first byte of the entry on. */
     juce::MemoryBlock scramble (const juce::MemoryBlock& plain);

@@ -17,8 +17,8 @@ namespace
     const char* const usage = R"(Usage: brimvault-irlibrary <output-folder> [options]
 
 Writes a library of synthetic impulse responses in the layout the plug-in reads:
-one "<cabinet folder name>.cab" archive per cabinet and "DEFAULT.cab" (cabinets
-11, 23 and 18 with microphones 57 and 545D). Archives of the same names in the
+one "<cabinet folder name>.cab" archive per cabinet and "DEFAULT.cab" (cabinet
+11 with microphones 421M and FH, 23 with 160 and 545D, 18 with 57 and VR2). Archives of the same names in the
 output folder are replaced; nothing else there is touched. The folder is created
 when it does not exist.
 
