@@ -26,9 +26,6 @@ public:
     /** True when a gesture began since the last call; forgets it. */
     bool consume() noexcept { return gestureSeen.exchange (false); }
 
-    /** Forgets a gesture that code started (a selection the editor made itself). */
-    void forget() noexcept { gestureSeen = false; }
-
 private:
     void parameterValueChanged (int, float) override {}
 

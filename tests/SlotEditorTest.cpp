@@ -472,3 +472,21 @@ TEST (SlotEditor, AutomationOfEveryParameterFromAHostThreadOpensNoPage)
 
     EXPECT_TRUE (rig.openedPages.isEmpty()) << rig.openedPages.size();
 }
+
+TEST (SlotEditor, SelectCabinetFallsBackOnTheSlotsDefaultForACabinetTheLibraryLacks)
+{
+    EditorRig rig;
+    rig.stopTimer();
+
+    struct Case { int slot, index, expectedId; };
+
+    for (const auto& c : { Case { 1, EditorRig::cabinet2, 24 }, Case { 1, EditorRig::missingCabinet, 19 },
+                           Case { 2, EditorRig::cabinet1, 19 }, Case { 2, EditorRig::missingCabinet, 24 } })
+    {
+        rig.slot (c.slot).selectCabinet (c.index);
+        EXPECT_EQ (rig.slot (c.slot).cabinetPicker->comboBox.getSelectedId(), c.expectedId) << c.slot << " " << c.index;
+        EXPECT_EQ (rig.slot (c.slot).currentCabinetId, c.expectedId);
+    }
+
+    EXPECT_TRUE (rig.openedPages.isEmpty());
+}
