@@ -490,3 +490,35 @@ TEST (SlotEditor, SelectCabinetFallsBackOnTheSlotsDefaultForACabinetTheLibraryLa
 
     EXPECT_TRUE (rig.openedPages.isEmpty());
 }
+
+TEST (SlotEditor, TheAimStripTouchAreaAndAngleSliderMoveTheMicrophoneAndReloadTheSlot)
+{
+    GUI_TEST_NEEDS_DISPLAY();
+    EditorRig rig;
+    rig.stopTimer();
+    auto& slot = rig.slot (1);
+    const auto xId = EditorRig::slotId (ID::micAimX, 1), angleId = EditorRig::slotId (ID::micDegree, 1);
+
+    // A click on the aim strip's right end: step 6.
+    auto& aim = *slot.aimJoystick;
+    rig.mouse.click (aim, { (float) aim.getWidth() - 2.0f, aim.getHeight() * 0.5f });
+    EXPECT_TRUE (gui::pumpUntil ([&] { return rig.rawInt (xId) == 6; }));
+    gui::pumpPending();
+    EXPECT_EQ (rig.slotResponse (0), rig.expectedResponse (EditorRig::cabinet1, 0, 6, 0, 0));
+
+    // A double-click on the touch area picks the centre, applied by the next tick.
+    auto& touch = *slot.microTouch;
+    rig.mouse.doubleClick (touch, touch.getLocalBounds().toFloat().getCentre());
+    EXPECT_EQ (rig.rawInt (xId), 6);
+    rig.editor->timerCallback();
+    EXPECT_TRUE (gui::pumpUntil ([&] { return rig.rawInt (xId) == 0; }));
+
+    // A click at the angle slider's right end: the third angle.
+    auto& angle = *slot.micDegreeSlider->slider;
+    rig.mouse.click (angle, { (float) angle.getWidth() - 1.0f, angle.getHeight() * 0.5f });
+    EXPECT_TRUE (gui::pumpUntil ([&] { return rig.rawInt (angleId) == 2; }));
+    gui::pumpPending();
+    EXPECT_EQ (rig.slotResponse (0), rig.expectedResponse (EditorRig::cabinet1, 0, 0, 0, 2));
+    EXPECT_EQ (slot.microphonePicture->angle, 2);
+    EXPECT_EQ (slot.microphonePicture->positionX, 0);
+}
