@@ -185,6 +185,139 @@ namespace
         auto* parameter = processor.parameterTree.getParameter (id);
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
     }
+
+    /** A processor prepared for the block size whose first response is in and faded. */
+    std::unique_ptr<PluginAudioProcessor> settledProcessor (int preparedSize)
+    {
+        auto processor = std::make_unique<PluginAudioProcessor>();
+        processor->setRateAndBufferSizeDetails (48000.0, preparedSize);
+        processor->prepareToPlay (48000.0, preparedSize);
+        feedSilence (*processor, preparedSize, preparedSize);
+
+        for (int wait = 0; wait < 400 && processor->dspMain->convolution.getCurrentIRSize() != 9644; ++wait)
+        {
+            feedSilence (*processor, preparedSize, preparedSize);
+            std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        }
+
+        feedSilence (*processor, preparedSize, 9600);
+        return processor;
+    }
+
+    /** processBlock's cost per sample when prepared for one size and called with another. */
+    double costPerSample (int preparedSize, int calledSize)
+    {
+        auto processor = settledProcessor (preparedSize);
+
+        juce::Random random (1);
+        juce::AudioBuffer<float> noise (2, 48000);
+
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < noise.getNumSamples(); ++i)
+                noise.setSample (channel, i, 0.5f * (2.0f * random.nextFloat() - 1.0f));
+
+        juce::AudioBuffer<float> buffer (2, calledSize);
+        juce::MidiBuffer midi;
+        const int blocksPerRound = noise.getNumSamples() / calledSize;
+        std::vector<double> rounds;
+        juce::ScopedNoDenormals noDenormals;
+
+        for (int round = 0; round < 15; ++round)
+            rounds.push_back (secondsOf ([&]
+            {
+                for (int b = 0; b < blocksPerRound; ++b)
+                {
+                    fill (buffer, noise, b * calledSize);
+                    processor->processBlock (buffer, midi);
+                }
+            }) / (blocksPerRound * calledSize));
+
+        return median (rounds);
+    }
+
+    struct ChangeLatency
+    {
+        double firstHeard, fullyIn;
+    };
+
+    /** Wall-clock time from a source parameter change, made on another thread while an
+        audio thread plays in real time, to the first output sample that differs from an
+        unchanged twin (the new response starting to fade in), and to the end of the fade. */
+    ChangeLatency measureChangeLatency (int blockSize, int runs)
+    {
+        std::vector<double> heard, full;
+        const auto blockDuration = std::chrono::duration<double> (blockSize / 48000.0);
+
+        for (int run = 0; run < runs; ++run)
+        {
+            auto changed = settledProcessor (blockSize);
+            auto twin = settledProcessor (blockSize);
+            juce::Random random (run);
+            juce::AudioBuffer<float> a (2, blockSize), b (2, blockSize);
+            juce::MidiBuffer midi;
+
+            std::atomic<bool> go { false };
+            Clock::time_point changedAt;
+            std::thread automation ([&]
+            {
+                while (! go) {}
+                changedAt = Clock::now();
+                setRaw (*changed, ParameterSet::slotId (ParameterSet::ID::micAimX, 1), (float) (run % 2 == 0 ? 4 : -4));
+            });
+
+            auto next = Clock::now();
+            double firstHeard = -1.0;
+
+            for (int block = 0; block < (int) (3.0 / blockDuration.count()); ++block)
+            {
+                for (int channel = 0; channel < 2; ++channel)
+                    for (int i = 0; i < blockSize; ++i)
+                        a.setSample (channel, i, 0.5f * (2.0f * random.nextFloat() - 1.0f));
+
+                b.makeCopyOf (a, true);
+                changed->processBlock (a, midi);
+                twin->processBlock (b, midi);
+
+                if (block == 10)
+                {
+                    go = true;
+                    automation.join();
+                }
+
+                float difference = 0.0f;
+
+                for (int channel = 0; channel < 2; ++channel)
+                    for (int i = 0; i < blockSize; ++i)
+                        difference = std::max (difference, std::abs (a.getSample (channel, i) - b.getSample (channel, i)));
+
+                if (block > 10 && firstHeard < 0.0 && difference > 1.0e-5f)
+                {
+                    firstHeard = std::chrono::duration<double> (Clock::now() - changedAt).count();
+                    break;
+                }
+
+                next += std::chrono::duration_cast<Clock::duration> (blockDuration);
+                std::this_thread::sleep_until (next);
+            }
+
+            if (automation.joinable())
+            {
+                go = true;
+                automation.join();
+            }
+
+            if (firstHeard >= 0.0)
+            {
+                heard.push_back (firstHeard);
+                full.push_back (firstHeard + 0.05); // the convolution fades a new response in over 50 ms
+            }
+        }
+
+        if (heard.empty())
+            return { -1.0, -1.0 };
+
+        return { median (heard), median (full) };
+    }
 }
 
 namespace
@@ -314,15 +447,22 @@ int main (int argc, char** argv)
     // First: the first editor of the process finds the image cache empty.
     measureEditor();
 
-    // The catalogue scan reads the directory of every archive.
+    // The first instance of a process reads the directory of every archive; later ones
+    // share its scan while the library folder is unchanged.
     {
-        std::vector<double> times;
+        std::vector<double> first, later;
 
         for (int run = 0; run < 7; ++run)
-            times.push_back (secondsOf ([] { PluginAudioProcessor processor; }));
+        {
+            IrCatalogue::forgetSharedScans();
+            first.push_back (secondsOf ([] { PluginAudioProcessor processor; }));
+            later.push_back (secondsOf ([] { PluginAudioProcessor processor; }));
+        }
 
-        std::cout << "construct a processor over the full library (catalogue scan included): median "
-                  << milliseconds (median (times)) << " of 7\n";
+        std::cout << "construct a processor over the full library, first in the process (catalogue scan): median "
+                  << milliseconds (median (first)) << " of 7\n"
+                  << "construct a processor over the full library, later instances (shared scan):     median "
+                  << milliseconds (median (later)) << " of 7\n";
     }
 
     {
@@ -358,6 +498,24 @@ int main (int argc, char** argv)
         const auto cost = measureBlockCost (blockSize);
         std::printf ("  %4d samples: processBlock %s, bare convolution %s, ratio %.3f\n", blockSize,
                      microseconds (cost.plugin).toRawUTF8(), microseconds (cost.bare).toRawUTF8(), cost.plugin / cost.bare);
+    }
+
+    std::cout << "\nprocessBlock cost per sample when prepared for 1024 samples and called with smaller blocks,\n"
+                 "against prepared for the block size itself (median of 15 rounds of 1 s of audio):\n";
+
+    for (const int calledSize : { 16, 64, 128 })
+    {
+        const auto sliced = costPerSample (1024, calledSize);
+        const auto matched = costPerSample (calledSize, calledSize);
+        std::printf ("  %4d-sample blocks: prepared 1024 %.1f ns/sample, prepared %d %.1f ns/sample, ratio %.2f\n",
+                     calledSize, sliced * 1.0e9, calledSize, matched * 1.0e9, sliced / matched);
+    }
+
+    {
+        const auto latency = measureChangeLatency (128, 9);
+        std::cout << "\nsource parameter change (micAimX1) on another thread while audio plays in real time, 128-sample blocks:\n"
+                  << "  until the new response is first heard: median " << milliseconds (latency.firstHeard) << " of 9\n"
+                  << "  until it is fully faded in (+50 ms):   median " << milliseconds (latency.fullyIn) << " of 9\n";
     }
 
     if (temporaryRoot)

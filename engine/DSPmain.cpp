@@ -8,7 +8,8 @@
 /** Takes up requests that were left behind: those that found the engine busy after
     its holder had already looked for requests. It waits for the engine only after it
     has seen the same requests pending for a whole period, so it never competes with
-    a caller that is about to carry out its own request. */
+    a caller that is about to carry out its own request. It also reloads the slots
+    whose source parameters changed: nobody else may wait for the files. */
 class DSPmain::LateRequestThread : public juce::Thread
 {
 public:
@@ -24,6 +25,15 @@ public:
         while (! threadShouldExit())
         {
             wait (periodMs);
+
+            if (engine.reloadMarks.load() != 0)
+            {
+                EngineLock lock (engine.engineLock);
+                engine.reloadMarkedSlots (lock);
+                engine.finishAndUnlock (lock);
+                pendingBefore = false;
+                continue;
+            }
 
             const bool pending = engine.hasRequests();
             const auto count = engine.requestCount.load();
@@ -77,6 +87,9 @@ DSPmain::DSPmain (juce::AudioProcessorValueTreeState& tree,
     for (const auto& id : ids)
         valueTreeState.addParameterListener (id, this);
 
+    for (const auto& id : sourceParameterIds())
+        valueTreeState.addParameterListener (id, this);
+
     lateRequestThread = std::make_unique<LateRequestThread> (*this);
     lateRequestThread->startThread();
 }
@@ -87,6 +100,26 @@ DSPmain::~DSPmain()
 
     for (const auto& id : trackedParameterIds())
         valueTreeState.removeParameterListener (id, this);
+
+    for (const auto& id : sourceParameterIds())
+        valueTreeState.removeParameterListener (id, this);
+}
+
+const juce::StringArray& DSPmain::sourceParameterIds()
+{
+    static const juce::StringArray ids = []
+    {
+        using namespace ParameterSet;
+        juce::StringArray list;
+
+        for (int slot = 1; slot <= numSlots; ++slot)
+            for (auto* base : { ID::cabinets, ID::microphones, ID::micAimX, ID::micAimZ, ID::micDegree })
+                list.add (slotId (base, slot));
+
+        return list;
+    }();
+
+    return ids;
 }
 
 const juce::StringArray& DSPmain::trackedParameterIds()
@@ -189,11 +222,22 @@ float DSPmain::isMagicOn() const        { return readRaw (magic) != 0.0f ? 1.0f 
 
 void DSPmain::parameterChanged (const juce::String& parameterID, float)
 {
+    // The background thread reloads marked slots; this thread may be the audio thread.
+    if (const int sourceIndex = sourceParameterIds().indexOf (parameterID); sourceIndex >= 0)
+    {
+        reloadMarks.fetch_or (sourceIndex < 5 ? 1u : 2u);
+        return;
+    }
+
     const int index = trackedParameterIds().indexOf (parameterID);
     requestedChanges.fetch_or (index >= 0 ? 1u << index : bakeOnlyRequest);
 
     // Automation may arrive on the audio thread: never wait here.
     submitRequest();
+
+    // The engine applies an offset when it reads a response.
+    if (index == offset1 || index == offset2)
+        reloadMarks.fetch_or (index == offset1 ? 1u : 2u);
 }
 
 void DSPmain::rebuildImpulse()

@@ -24,6 +24,10 @@
     A lazy load that finds the engine busy is simply retried by the audio callback
     on a later block. The audio callback reaches the baked response only through
     the hand-off below.
+
+    A loaded slot follows its cabinet, microphone, position and offset parameters
+    however they change: a change only marks the slot, and the background thread
+    reloads it from the latest values when they differ from what it last loaded.
 */
 class DSPmain : public juce::Component,
                 public juce::AudioProcessorValueTreeState::Listener
@@ -83,6 +87,10 @@ public:
 
     /** The 27 parameters the engine follows, in registration order. */
     static const juce::StringArray& trackedParameterIds();
+
+    /** The parameters that choose what a slot loads besides its offset: "cabinets",
+        "microphones", "micAimX", "micAimZ", "micDegree" of slot 1, then of slot 2. */
+    static const juce::StringArray& sourceParameterIds();
 
     using StereoFilter = juce::dsp::ProcessorDuplicator<juce::dsp::IIR::Filter<float>,
                                                         juce::dsp::IIR::Coefficients<float>>;
@@ -185,8 +193,22 @@ private:
     void cacheValues (std::uint32_t changed);
     void applyStereoModeRule();
 
+    /** What a slot was loaded from: a reload is needed only when this changes. */
+    struct SlotSource
+    {
+        int cabinet = -1, microphone = -1;
+        juce::String positionCode;
+        int offsetSamples = -1;
+
+        bool operator== (const SlotSource&) const;
+        bool operator!= (const SlotSource& other) const { return ! operator== (other); }
+    };
+
+    SlotSource sourceFromParameters (int slotIndex) const;
     void loadSlotFromParameters (int slotIndex);
     void loadImpulseWhileLocked (int cabinet, int microphone, const juce::String& positionCode, int slotIndex);
+    // Runs on the background thread only: file access never happens on a caller's thread.
+    void reloadMarkedSlots (EngineLock&);
     void bakeWhileLocked();
 
     float readRaw (Tracked) const;
@@ -195,6 +217,8 @@ private:
     std::mutex engineLock;
     std::atomic<std::uint32_t> requestedChanges { 0 };
     std::atomic<std::uint32_t> requestCount { 0 };
+    std::atomic<std::uint32_t> reloadMarks { 0 };      // bit per slot
+    SlotSource loadedSource[2];
     std::atomic<bool> preparationRequested { false };
     juce::SpinLock requestedSpecLock;
     juce::dsp::ProcessSpec requestedSpec { 48000.0, 512, 1 };

@@ -33,14 +33,58 @@ void DSPmain::loadImpulse (int cabinet, int microphone, const juce::String& posi
     finishAndUnlock (lock);
 }
 
+bool DSPmain::SlotSource::operator== (const SlotSource& other) const
+{
+    return cabinet == other.cabinet && microphone == other.microphone
+        && positionCode == other.positionCode && offsetSamples == other.offsetSamples;
+}
+
+DSPmain::SlotSource DSPmain::sourceFromParameters (int slotIndex) const
+{
+    const auto& ids = sourceParameterIds();
+    const int first = slotIndex * 5;
+    const auto read = [&] (int which) { return ParameterSet::readInt (valueTreeState, ids[first + which]); };
+
+    return { read (0), read (1), MicPositionCode::fromSteps (read (2), read (3), read (4)), slotOffsetSamples[slotIndex] };
+}
+
 void DSPmain::loadSlotFromParameters (int slotIndex)
 {
-    using namespace ParameterSet;
-    const int slot = slotIndex + 1;
-    const auto read = [this, slot] (const char* base) { return ParameterSet::readInt (valueTreeState, slotId (base, slot)); };
+    const auto source = sourceFromParameters (slotIndex);
+    loadImpulseWhileLocked (source.cabinet, source.microphone, source.positionCode, slotIndex);
+}
 
-    const auto code = MicPositionCode::fromSteps (read (ID::micAimX), read (ID::micAimZ), read (ID::micDegree));
-    loadImpulseWhileLocked (read (ID::cabinets), read (ID::microphones), code, slotIndex);
+void DSPmain::reloadMarkedSlots (EngineLock&)
+{
+    const auto marks = reloadMarks.exchange (0);
+
+    // A slot never loaded is the audio callback's lazy load.
+    const auto isMarkedAndLoaded = [&] (int slotIndex)
+    {
+        return (marks & (1u << slotIndex)) != 0 && slotLoaded[slotIndex].load();
+    };
+
+    if (! isMarkedAndLoaded (0) && ! isMarkedAndLoaded (1))
+        return;
+
+    if (hasRequests())
+        applyRequests();
+
+    for (int slotIndex = 0; slotIndex < 2; ++slotIndex)
+    {
+        if (! isMarkedAndLoaded (slotIndex))
+            continue;
+
+        // The offset's own request may still be on its way; its raw value is already there.
+        const auto offsetIndex = (Tracked) (offset1 + slotIndex);
+
+        if (const int offset = offsetSamples (readInt (offsetIndex)); offset != slotOffsetSamples[slotIndex])
+            slotOffsetSamples[slotIndex] = offset;
+
+        // A burst of changes ends here once: the slot loads the latest values only.
+        if (sourceFromParameters (slotIndex) != loadedSource[slotIndex])
+            loadSlotFromParameters (slotIndex);
+    }
 }
 
 void DSPmain::loadImpulseWhileLocked (int cabinet, int microphone, const juce::String& positionCode, int slotIndex)
@@ -115,6 +159,9 @@ void DSPmain::loadImpulseWhileLocked (int cabinet, int microphone, const juce::S
 
         slotLoaded[slotIndex].store (true);
     }
+
+    // The buffer now holds what this source gave, even when it decoded to nothing.
+    loadedSource[slotIndex] = { cabinet, microphone, positionCode, slotOffsetSamples[slotIndex] };
 
     reader.reset();
 

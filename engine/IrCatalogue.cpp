@@ -1,5 +1,11 @@
 #include "IrCatalogue.h"
 
+#include <sys/stat.h>
+
+#include <map>
+#include <mutex>
+#include <vector>
+
 namespace
 {
     using namespace CabinetTable;
@@ -138,7 +144,107 @@ IrCatalogue::IrCatalogue()
     }
 }
 
+namespace
+{
+    /** What the file system says of one archive: any change to the file changes it. */
+    struct ArchiveStamp
+    {
+        bool exists = false;
+        dev_t device = 0;
+        ino_t inode = 0;
+        off_t size = 0;
+        timespec modified {}, changed {};
+
+        bool operator== (const ArchiveStamp& o) const
+        {
+            return exists == o.exists && device == o.device && inode == o.inode && size == o.size
+                && modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec
+                && changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
+        }
+    };
+
+    struct FolderStamp
+    {
+        std::vector<ArchiveStamp> archives;
+        // A file written within the file system's clock tick could change again unseen.
+        bool changedRecently = false;
+
+        bool operator== (const FolderStamp& o) const { return archives == o.archives; }
+    };
+
+    /** The stamps of every archive the scan may open: each cabinet's own and "DEFAULT.cab". */
+    FolderStamp stampOf (const juce::File& folder)
+    {
+        FolderStamp stamp;
+        const auto now = std::time (nullptr);
+
+        for (int cabinet = 0; cabinet <= numCabinets; ++cabinet)
+        {
+            const auto file = folder.getChildFile (cabinet < numCabinets ? folderName (cabinet) + ".cab" : defaultArchiveName);
+            ArchiveStamp archive;
+            struct stat info {};
+
+            if (::stat (file.getFullPathName().toRawUTF8(), &info) == 0)
+            {
+                archive = { true, info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim };
+                stamp.changedRecently = stamp.changedRecently || now - info.st_mtim.tv_sec < 3;
+            }
+
+            stamp.archives.push_back (archive);
+        }
+
+        return stamp;
+    }
+
+    struct SharedScan
+    {
+        FolderStamp stamp;
+        IrCatalogue tables;
+    };
+
+    std::mutex sharedScansLock;
+    std::map<juce::String, SharedScan> sharedScans;
+}
+
+void IrCatalogue::forgetSharedScans()
+{
+    const std::lock_guard<std::mutex> lock (sharedScansLock);
+    sharedScans.clear();
+}
+
 void IrCatalogue::scan (const juce::File& folder)
+{
+    const auto path = folder.getFullPathName();
+
+    if (path.isEmpty())
+    {
+        scanArchives (folder);
+        return;
+    }
+
+    const auto before = stampOf (folder);
+
+    {
+        const std::lock_guard<std::mutex> lock (sharedScansLock);
+
+        if (const auto shared = sharedScans.find (path); shared != sharedScans.end() && shared->second.stamp == before)
+        {
+            *this = shared->second.tables;
+            return;
+        }
+    }
+
+    scanArchives (folder);
+
+    // Shared only when nothing changed while reading and nothing can change unseen.
+    if (const auto after = stampOf (folder); after == before && ! after.changedRecently)
+    {
+        const std::lock_guard<std::mutex> lock (sharedScansLock);
+        sharedScans[path] = { after, *this };
+    }
+}
+
+void IrCatalogue::scanArchives (const juce::File& folder)
 {
     // Reset in place: the tables keep their sizes whatever the archives hold.
     cabinetInDefaultArchive.fill (false);

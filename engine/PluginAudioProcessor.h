@@ -87,6 +87,7 @@ public:
     float outputLevelDb[2] { -100.0f, -100.0f };
     float inputLevel = 0.0f;
 
+    // The maximum block size of the last prepareToPlay; longer blocks are processed in slices of it.
     double currentBlockSize = 1024.0;
     double currentSampleRate = 44100.0;
 

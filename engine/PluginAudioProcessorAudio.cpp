@@ -84,12 +84,8 @@ void PluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 {
     const int numSamples = buffer.getNumSamples();
 
-    // An empty block carries nothing to process, and preparing for a block length of 0 would break the engine.
     if (numSamples <= 0 || buffer.getNumChannels() == 0)
         return;
-
-    if ((double) numSamples != currentBlockSize)
-        prepareToPlay (currentSampleRate, numSamples);
 
     juce::ScopedNoDenormals noDenormals;
 
@@ -140,7 +136,16 @@ void PluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
         for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
             NonFiniteSamples::replaceWithZero (buffer.getWritePointer (channel), numSamples);
 
-        engine.convolution.process (juce::dsp::ProcessContextReplacing<float> (block));
+        // Preparing again here would restart the convolution and allocate: blocks up to the
+        // prepared size go through as they are, longer ones (a host breaking its promise)
+        // in slices of that size, which is all the convolution's buffers can hold.
+        const auto sliceLength = (size_t) juce::jmax (1, (int) currentBlockSize);
+
+        for (size_t start = 0; start < (size_t) numSamples; start += sliceLength)
+        {
+            auto slice = block.getSubBlock (start, juce::jmin (sliceLength, (size_t) numSamples - start));
+            engine.convolution.process (juce::dsp::ProcessContextReplacing<float> (slice));
+        }
     }
 
     // With no ramp this is a plain store, and an unchanged gain costs a comparison.

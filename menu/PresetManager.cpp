@@ -4,6 +4,9 @@
 #include "UpdateChecker.h"
 #include "../engine/MenuAudioProcessor.h"
 
+#include <climits>
+#include <cstdlib>
+
 namespace tolvermarch
 {
 namespace
@@ -33,6 +36,33 @@ namespace
         }
 
         return temporary.overwriteTargetFileWithTemporary();
+    }
+
+    // The path with links and ".." resolved as far as the folders exist, so that a
+    // folder linked to a bank is seen as that bank.
+    juce::File resolved (const juce::File& file)
+    {
+        auto existing = file;
+        juce::String rest;
+
+        while (! existing.exists() && existing.getParentDirectory() != existing)
+        {
+            rest = "/" + existing.getFileName() + rest;
+            existing = existing.getParentDirectory();
+        }
+
+        char buffer[PATH_MAX];
+
+        if (::realpath (existing.getFullPathName().toRawUTF8(), buffer) == nullptr)
+            return file;
+
+        return juce::File (juce::String::fromUTF8 (buffer) + rest);
+    }
+
+    bool liesIn (const juce::File& file, const juce::File& folder)
+    {
+        return folder != juce::File()
+            && (file.isAChildOf (folder) || resolved (file).isAChildOf (resolved (folder)));
     }
 
     // The placeholder made at start-up stands for no file yet; every node made by
@@ -186,29 +216,8 @@ bool PresetManager::savePreset()
     if (file == juce::File())
         return false;
 
-    // The saved state, the live memory and the host's next session all name the
-    // file written; the state keeps its old path when the write fails.
-    auto state = processorStateTree();
-    const auto previousPath = state[PresetIndex::path];
-    const bool hadPath = state.hasProperty (PresetIndex::path);
-
-    if (state.isValid())
-        state.setProperty (PresetIndex::path, file.getFullPathName(), nullptr);
-
-    juce::MemoryBlock blob;
-    processor->getStateInformation (blob);
-
-    if (blob.isEmpty() || ! replaceFile (file, blob))
-    {
-        if (hadPath)
-            state.setProperty (PresetIndex::path, previousPath, nullptr);
-        else if (state.isValid())
-            state.removeProperty (PresetIndex::path, nullptr);
-
+    if (! writeStateTo (file))
         return false;
-    }
-
-    (activeMemory != 0 ? memoryB : memoryA) = blob;
 
     node.setProperty (PresetIndex::path, file.getFullPathName(), nullptr);
 
@@ -237,6 +246,72 @@ bool PresetManager::savePreset()
 
     currentPreset = node;
     pendingPreset = {};
+    return true;
+}
+
+bool PresetManager::writeStateTo (const juce::File& file)
+{
+    // The saved state, the live memory and the host's next session all name the
+    // file written; the state keeps its old path when the write fails.
+    auto state = processorStateTree();
+    const auto previousPath = state[PresetIndex::path];
+    const bool hadPath = state.hasProperty (PresetIndex::path);
+
+    if (state.isValid())
+        state.setProperty (PresetIndex::path, file.getFullPathName(), nullptr);
+
+    juce::MemoryBlock blob;
+    processor->getStateInformation (blob);
+
+    if (blob.isEmpty() || ! replaceFile (file, blob))
+    {
+        if (hadPath)
+            state.setProperty (PresetIndex::path, previousPath, nullptr);
+        else if (state.isValid())
+            state.removeProperty (PresetIndex::path, nullptr);
+
+        return false;
+    }
+
+    (activeMemory != 0 ? memoryB : memoryA) = blob;
+    return true;
+}
+
+juce::File PresetManager::presetFileFor (const juce::File& chosen)
+{
+    if (chosen == juce::File() || chosen.getFileName().endsWithIgnoreCase (PresetIndex::extension))
+        return chosen;
+
+    return chosen.getSiblingFile (chosen.getFileName() + PresetIndex::extension);
+}
+
+bool PresetManager::liesInReadOnlyBank (const juce::File& file)
+{
+    return liesIn (file, getFolder (1)) || liesIn (file, getFolder (2));
+}
+
+bool PresetManager::saveTo (const juce::File& chosen)
+{
+    const auto file = presetFileFor (chosen);
+
+    if (file == juce::File() || file.isDirectory() || liesInReadOnlyBank (file))
+        return false;
+
+    if (! writeStateTo (file))
+        return false;
+
+    pendingPreset = {};
+
+    // A file in the User bank becomes current; one saved elsewhere is in no bank,
+    // like a file loaded from there, and leaves the current preset as it is.
+    if (file.isAChildOf (getFolder (3)))
+    {
+        refreshIndex();
+
+        if (auto node = findPresetByPath (indexTree, file.getFullPathName()); node.isValid())
+            currentPreset = node;
+    }
+
     return true;
 }
 

@@ -95,6 +95,18 @@ public:
         index, when there is nothing to save to or the file could not be written. */
     bool savePreset();
 
+    /** Writes the processor's state to a file the user chose, with ".preset" appended
+        when its name lacks it. A file in the User bank becomes the current preset.
+        Returns false, writing nothing, for a file in the Factory or Artists bank,
+        and when the file could not be written (what was there stays whole). */
+    bool saveTo (const juce::File& chosen);
+
+    /** The file a chosen save location stands for: ".preset" appended unless there. */
+    static juce::File presetFileFor (const juce::File& chosen);
+
+    /** True for a file in the Factory or Artists bank, which saves never write. */
+    bool liesInReadOnlyBank (const juce::File& file);
+
     /** Deletes the current preset's file when it lies in the User bank, rebuilds the
         index and chooses the initial preset again. Returns false when refused. */
     bool deleteCurrentPreset();
@@ -135,6 +147,7 @@ private:
     juce::File folderOf (const juce::ValueTree& folderNode);
     juce::File presetFileIn (const juce::ValueTree& folderNode, juce::String name);
     juce::ValueTree saveTargetFor (const juce::ValueTree& node) const;
+    bool writeStateTo (const juce::File& file);
     juce::ValueTree processorStateTree() const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetManager)

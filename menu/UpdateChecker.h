@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "WebLinks.h"
+
 #include <atomic>
 #include <functional>
 #include <vector>
@@ -20,8 +22,8 @@ class UpdateChecker : private juce::Thread
 public:
     struct Settings
     {
-        /** Scheme and host (and port) of the installer server. */
-        juce::String server { "https://installers.tolvermarch.example" };
+        /** Scheme and host (and port) of the installer server: the one the download page is on. */
+        juce::String server { WebLinks::current().installerServer };
 
         /** Longest wait for the connection, and for a reply that has stalled. */
         int timeoutMs = 10000;

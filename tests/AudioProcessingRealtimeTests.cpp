@@ -181,4 +181,53 @@ TEST (AudioProcessingRealtime, ProcessBlockNeitherAllocatesNorFreesOnceBothSlots
     // A volume change from the user interface applies without the audio thread allocating.
     rig.processor->parameterTree.getParameter (ParameterSet::ID::volume)->setValueNotifyingHost (0.3f);
     EXPECT_EQ (processCounted (10), std::make_pair (0, 0));
+
+    // Hosts that slice their blocks, also beyond the promised maximum.
+    {
+        juce::Random sizes (9);
+        auto longest = noiseBlock (2, 1024, random);
+        CountedScope counting;
+
+        for (int block = 0; block < 400; ++block)
+        {
+            juce::AudioBuffer<float> slice (longest.getArrayOfWritePointers(), 2, 1 + sizes.nextInt (1024));
+            rig.processor->processBlock (slice, midi);
+        }
+
+        EXPECT_EQ (std::make_pair (allocations.load(), releases.load()), std::make_pair (0, 0)) << "random slicing";
+    }
+
+    // Source parameters changed elsewhere: the slot is read and baked on the engine's thread,
+    // the new response taken up and faded in here.
+    const auto sourceChanged = [&] (const juce::String& id, float value)
+    {
+        std::thread ([&] {
+            auto* parameter = rig.processor->parameterTree.getParameter (id);
+            parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+        }).join();
+
+        auto& engine = *rig.processor->dspMain;
+        const auto pending = [&engine]
+        {
+            const juce::SpinLock::ScopedLockType handOff (engine.handOffLock);
+            return engine.impulsePending;
+        };
+
+        const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+
+        while (! pending() && juce::Time::getMillisecondCounter() < deadline)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+
+        ASSERT_TRUE (pending()) << id;
+        EXPECT_EQ (processCounted (1), std::make_pair (0, 0)) << id << ", taking up the new response";
+
+        for (int block = 0; block < 100; ++block)
+        {
+            ASSERT_EQ (processCounted (4), std::make_pair (0, 0)) << id << ", fading in";
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        }
+    };
+
+    sourceChanged (ParameterSet::slotId (ParameterSet::ID::micAimX, 1), 3.0f);
+    sourceChanged (ParameterSet::slotId (ParameterSet::ID::offset, 2), 80.0f);
 }

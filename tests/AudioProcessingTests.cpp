@@ -1,3 +1,4 @@
+#include "EngineTestRig.h"
 #include "ProcessorTestRig.h"
 
 #include "engine/ParameterSet.h"
@@ -138,29 +139,79 @@ TEST (AudioProcessing, OutputLevelsAreDecibelsOfThePeak)
     EXPECT_EQ (rig.processor->outputLevelDb[1], -100.0f) << "a mono output has no right level";
 }
 
-TEST (AudioProcessing, EveryChangeOfBlockLengthPreparesAgainButAnEmptyBlockDoesNot)
+TEST (AudioProcessing, OnlyPrepareToPlayPrepares)
 {
     ProcessorTestRig rig (false);
     rig.prepare (48000.0, 512);
-    rig.processor->layoutChangePending = false;
+    EXPECT_TRUE (rig.processor->layoutChangePending.exchange (false));
 
-    struct Step
+    // Shorter, longer than promised, empty, a single sample: none of them prepares.
+    for (const int blockSize : { 512, 480, 1024, 0, 1, 1500, 512 })
     {
-        int blockSize;
-        bool prepares;
-    };
-
-    for (const auto& step : { Step { 512, false }, Step { 480, true }, Step { 512, true }, Step { 512, false },
-                              Step { 0, false }, Step { 512, false }, Step { 1, true } })
-    {
-        juce::Random random (step.blockSize);
-        auto buffer = noiseBlock (2, step.blockSize, random);
+        juce::Random random (blockSize);
+        auto buffer = noiseBlock (2, blockSize, random);
         rig.process (buffer);
 
-        EXPECT_EQ (rig.processor->layoutChangePending.exchange (false), step.prepares) << step.blockSize;
-        EXPECT_EQ (rig.processor->currentBlockSize, step.blockSize == 0 ? 512.0 : (double) step.blockSize);
-        EXPECT_TRUE (allFinite (buffer));
+        EXPECT_FALSE (rig.processor->layoutChangePending.load()) << blockSize;
+        EXPECT_EQ (rig.processor->currentBlockSize, 512.0) << blockSize;
+        EXPECT_TRUE (allFinite (buffer)) << blockSize;
     }
+
+    rig.prepare (44100.0, 256);
+    EXPECT_TRUE (rig.processor->layoutChangePending.load());
+    EXPECT_EQ (rig.processor->currentBlockSize, 256.0);
+}
+
+TEST (AudioProcessing, OutputDoesNotDependOnHowTheHostSlicesItsBlocks)
+{
+    constexpr int preparedBlock = 512;
+    constexpr int length = 96000;
+
+    juce::AudioBuffer<float> sine (2, length);
+
+    for (int i = 0; i < length; ++i)
+        for (int channel = 0; channel < 2; ++channel)
+            sine.setSample (channel, i, 0.5f * std::sin (2.0f * juce::MathConstants<float>::pi * 220.0f * (float) i / 48000.0f));
+
+    const auto render = [&] (const std::function<int()>& nextBlockSize)
+    {
+        ProcessorTestRig rig (false);
+        rig.prepare (48000.0, preparedBlock);
+        rig.fillSlots (shortResponse());
+        EXPECT_TRUE (rig.waitForResponse (preparedBlock));
+
+        juce::AudioBuffer<float> output (2, length);
+
+        for (int start = 0; start < length;)
+        {
+            const int numSamples = juce::jmin (length - start, nextBlockSize());
+            juce::AudioBuffer<float> block (2, numSamples);
+
+            for (int channel = 0; channel < 2; ++channel)
+                block.copyFrom (channel, 0, sine, channel, start, numSamples);
+
+            rig.process (block);
+
+            for (int channel = 0; channel < 2; ++channel)
+                output.copyFrom (channel, start, block, channel, 0, numSamples);
+
+            start += numSamples;
+        }
+
+        return output;
+    };
+
+    const auto fixed = render ([] { return preparedBlock; });
+
+    juce::Random random (220);
+    const auto sliced = render ([&] { return random.nextInt (3) == 0 ? preparedBlock + 1 + random.nextInt (1024)
+                                                                     : 16 + random.nextInt (1009); });
+
+    const auto peak = fixed.getMagnitude (0, 0, length);
+    ASSERT_GT (peak, 0.1f);
+
+    for (int channel = 0; channel < 2; ++channel)
+        EXPECT_LT (maxAbsDifference (channelOf (sliced, channel), channelOf (fixed, channel)), 1.0e-5f * peak) << channel;
 }
 
 TEST (AudioProcessing, OneNonFiniteInputSampleDoesNotSilenceTheConvolution)

@@ -12,6 +12,21 @@ struct DSPmainTestAccess
     static std::unique_lock<std::mutex> hold (DSPmain& engine) { return std::unique_lock<std::mutex> (engine.engineLock); }
     static void finish (DSPmain& engine, std::unique_lock<std::mutex>& lock) { engine.finishAndUnlock (lock); }
 
+    /** The engine held once no reload or request is left. */
+    static std::unique_lock<std::mutex> holdWhenIdle (DSPmain& engine)
+    {
+        for (;;)
+        {
+            auto lock = hold (engine);
+
+            if (engine.reloadMarks.load() == 0 && ! engine.hasRequests())
+                return lock;
+
+            lock.unlock();
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        }
+    }
+
     /** Waits for whatever runs, then carries out what is left. */
     static void settle (DSPmain& engine)
     {
@@ -69,6 +84,8 @@ TEST (DSPmainConcurrency, ChangesAndPreparesMetByABusyEngineAreCarriedOutBeforeI
 
     DSPmainTestAccess::finish (*rig.engine, busy);
 
+    // The offset change also marked slot 1 for the engine's thread: read once it is done.
+    const auto idle = DSPmainTestAccess::holdWhenIdle (*rig.engine);
     EXPECT_EQ (rig.engine->slotOffsetSamples[0], 44);
     EXPECT_EQ (rig.engine->numChannels, 2);
     EXPECT_EQ (rig.engine->stereoMode, 1);
@@ -215,10 +232,14 @@ TEST (DSPmainConcurrency, LoadsChangesAndAudioOnSeveralThreadsEndInTheLatestSett
     for (const auto& id : ids)
         reference.set (id, ParameterSet::readRaw (processor.parameterTree, id));
 
-    reference.fillSlot (1, { processor.dspMain->slotImpulse[0].getReadPointer (0),
-                             processor.dspMain->slotImpulse[0].getReadPointer (0) + 9644 });
-    reference.fillSlot (2, { processor.dspMain->slotImpulse[1].getReadPointer (0),
-                             processor.dspMain->slotImpulse[1].getReadPointer (0) + 9644 });
+    {
+        // Source changes among them are still being reloaded on the engine's thread.
+        const auto idle = DSPmainTestAccess::holdWhenIdle (*processor.dspMain);
+        reference.fillSlot (1, { processor.dspMain->slotImpulse[0].getReadPointer (0),
+                                 processor.dspMain->slotImpulse[0].getReadPointer (0) + 9644 });
+        reference.fillSlot (2, { processor.dspMain->slotImpulse[1].getReadPointer (0),
+                                 processor.dspMain->slotImpulse[1].getReadPointer (0) + 9644 });
+    }
     reference.prepare (2, 48000.0, 256);
     reference.engine->rebuildImpulse();
 
@@ -230,4 +251,54 @@ TEST (DSPmainConcurrency, LoadsChangesAndAudioOnSeveralThreadsEndInTheLatestSett
 
     const auto peak = expected.getMagnitude (0, 0, 9644);
     EXPECT_LT (maxAbsDifference (channelOf (actual, 0), channelOf (expected, 0)), 1.0e-3f * juce::jmax (peak, 1.0e-3f));
+}
+
+// A reload that takes long (here: the engine held meanwhile) must not hold up the audio callback.
+TEST (DSPmainConcurrency, AStalledReloadNeverStallsTheAudioCallback)
+{
+    ProcessorTestRig rig (true);
+    rig.prepare (48000.0, 256);
+    rig.processSilence (256);
+    ASSERT_TRUE (rig.waitForResponse (256));
+
+    auto& engine = *rig.processor->dspMain;
+    const auto clickAnswer = [&]
+    {
+        juce::AudioBuffer<float> click (2, 256);
+        click.clear();
+        click.setSample (0, 0, 1.0f);
+        click.setSample (1, 0, 1.0f);
+        rig.process (click);
+        const auto answer = channelOf (click, 0);
+        rig.processSilence (16384);
+        return answer;
+    };
+
+    rig.processSilence (16384);
+    const auto before = clickAnswer();
+
+    {
+        auto stalled = DSPmainTestAccess::hold (engine);
+        setParameter (rig.processor->parameterTree, slotId (ID::micAimX, 1), 5.0f);
+
+        EXPECT_TRUE (finishesWhileTheEngineIsBusy ([&]
+        {
+            for (int block = 0; block < 20; ++block)
+                rig.processSilence (256);
+        }));
+
+        EXPECT_EQ (maxAbsDifference (clickAnswer(), before), 0.0f) << "the previous response plays on";
+    }
+
+    // Once the engine is free again the slot is read.
+    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+    bool changed = false;
+
+    while (! changed && juce::Time::getMillisecondCounter() < deadline)
+    {
+        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        changed = maxAbsDifference (clickAnswer(), before) > 1.0e-3f;
+    }
+
+    EXPECT_TRUE (changed);
 }

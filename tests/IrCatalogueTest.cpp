@@ -336,3 +336,69 @@ TEST_F (IrCatalogueTest, ProcessorScansItsLibraryFolderWhenConstructed)
     EXPECT_TRUE (processor.catalogue.cabinetInDefaultArchive[23]);
     EXPECT_FALSE (processor.catalogue.cabinetAvailable[0]);
 }
+
+// Instances share one scan per folder; any change to an archive the scan reads must be seen.
+TEST_F (IrCatalogueTest, SharedScanSeesEveryChangeOfTheFolder)
+{
+    IrCatalogue::forgetSharedScans();
+
+    const auto settle = [&]
+    {
+        for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*.cab"))
+            file.setLastModificationTime (juce::Time (2020, 0, 1, 0, 0));
+    };
+
+    const auto rewriteInPlace = [&] (int cabinet, const Entries& entries)
+    {
+        const auto staging = dataRoot.root.getChildFile ("staging.zip");
+        ASSERT_TRUE (LibraryWriter::writeArchive (staging, entries));
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (staging.loadFileAsData (bytes));
+
+        juce::FileOutputStream out (folder.getChildFile (CabinetTable::folderName (cabinet) + ".cab"));
+        ASSERT_TRUE (out.setPosition (0));
+        ASSERT_TRUE (out.truncate().wasOk());
+        out.write (bytes.getData(), bytes.getSize());
+    };
+
+    const auto archive = [] (int cabinet, int microphone)
+    {
+        return withoutAudio (LibraryWriter::cabinetArchiveEntries (cabinet, { microphone }));
+    };
+
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+        std::vector<int> cabinets;
+        std::vector<int> microphonesOf4;
+    };
+
+    const Step steps[] {
+        { "first scan", [&] { writeCabinet (4, archive (4, 0)); }, { 4 }, { 0 } },
+        { "unchanged", [] {}, { 4 }, { 0 } },
+        { "archive added", [&] { writeCabinet (7, archive (7, 0)); }, { 4, 7 }, { 0 } },
+        { "archive removed", [&] { folder.getChildFile (CabinetTable::folderName (7) + ".cab").deleteFile(); }, { 4 }, { 0 } },
+        // "57" and "87": same size, same file, same modification time; only the change time tells.
+        { "rewritten in place", [&] { rewriteInPlace (4, archive (4, 1)); }, { 4 }, { 1 } },
+        { "replaced", [&] { writeCabinet (4, archive (4, 0)); }, { 4 }, { 0 } },
+        { "default archive added", [&] { write ("DEFAULT.cab", withoutAudio (defaultArchive())); }, { 4, 11, 18, 23 }, { 0 } },
+    };
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.what);
+        step.change();
+        settle();
+
+        // Twice: the first instance reads the folder, the second shares its scan.
+        for (int instance = 0; instance < 2; ++instance)
+        {
+            catalogue = IrCatalogue();
+            scanned();
+            EXPECT_EQ (availableCabinets(), step.cabinets);
+            EXPECT_EQ (availableMicrophones (4), step.microphonesOf4);
+            expectTablesKeepTheirSizes();
+        }
+    }
+}

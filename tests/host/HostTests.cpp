@@ -117,12 +117,14 @@ namespace
             return instance;
         }
 
+        /** Hosts see the VST3 parameter numbers, not the identifiers: find it by its place. */
         static juce::AudioProcessorParameter* parameterById (juce::AudioPluginInstance& instance, const juce::String& id)
         {
-            for (auto* p : instance.getParameters())
-                if (auto* withId = dynamic_cast<juce::HostedAudioProcessorParameter*> (p); withId != nullptr && withId->getParameterID() == id)
-                    return p;
+            for (int i = 0; i < (int) std::size (expectedIds); ++i)
+                if (id == expectedIds[i])
+                    return instance.getParameters()[i];
 
+            ADD_FAILURE() << "no parameter " << id;
             return nullptr;
         }
 
@@ -333,6 +335,243 @@ TEST_F (HostedVst3, ParametersChangeFromSeveralThreadsWhileAudioRuns)
         EXPECT_TRUE (parameter->getValue() >= 0.0f && parameter->getValue() <= 1.0f);
 
     instance->releaseResources();
+}
+
+namespace
+{
+    void processSilence (juce::AudioPluginInstance& instance, int blockSize, int numSamples)
+    {
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+
+        for (int done = 0; done < numSamples; done += blockSize)
+        {
+            buffer.clear();
+            instance.processBlock (buffer, midi);
+        }
+    }
+
+    /** Flushes the convolution with silence (longer than the response and its fade),
+        then records both channels' answer to a fixed noise burst. */
+    std::vector<float> probe (juce::AudioPluginInstance& instance)
+    {
+        constexpr int blockSize = 512;
+        processSilence (instance, blockSize, 16384);
+
+        juce::Random random (17);
+        juce::MidiBuffer midi;
+        std::vector<float> answer;
+
+        for (int block = 0; block < 24; ++block)
+        {
+            juce::AudioBuffer<float> buffer (2, blockSize);
+            buffer.clear();
+
+            if (block == 0)
+                for (int channel = 0; channel < 2; ++channel)
+                    for (int i = 0; i < blockSize; ++i)
+                        buffer.setSample (channel, i, random.nextFloat() - 0.5f);
+
+            instance.processBlock (buffer, midi);
+
+            for (int channel = 0; channel < 2; ++channel)
+                answer.insert (answer.end(), buffer.getReadPointer (channel), buffer.getReadPointer (channel) + blockSize);
+        }
+
+        return answer;
+    }
+
+    float peakOf (const std::vector<float>& samples)
+    {
+        float peak = 0.0f;
+
+        for (auto s : samples)
+            peak = std::max (peak, std::abs (s));
+
+        return peak;
+    }
+
+    bool sameWithinRounding (const std::vector<float>& a, const std::vector<float>& b)
+    {
+        if (a.size() != b.size())
+            return false;
+
+        const auto tolerance = 1.0e-4f * std::max (peakOf (b), 1.0e-3f);
+
+        for (size_t i = 0; i < a.size(); ++i)
+            if (std::abs (a[i] - b[i]) > tolerance)
+                return false;
+
+        return true;
+    }
+
+    /** The answer once the instance's first response is in: two probes a while apart agree. */
+    std::vector<float> settledProbe (juce::AudioPluginInstance& instance)
+    {
+        const auto deadline = juce::Time::getMillisecondCounter() + 20000;
+        auto answer = probe (instance);
+
+        while (juce::Time::getMillisecondCounter() < deadline)
+        {
+            juce::Thread::sleep (30);
+            auto next = probe (instance);
+
+            if (sameWithinRounding (next, answer) && peakOf (answer) > 0.0f)
+                return answer;
+
+            answer = std::move (next);
+        }
+
+        ADD_FAILURE() << "the first response never settled";
+        return answer;
+    }
+}
+
+class HostedVst3Following : public HostedVst3
+{
+protected:
+    std::unique_ptr<juce::AudioPluginInstance> createPrepared (const std::function<void (juce::AudioPluginInstance&)>& beforeFirstBlock = {})
+    {
+        auto instance = createInstance();
+
+        if (instance != nullptr)
+        {
+            instance->prepareToPlay (48000.0, 512);
+
+            if (beforeFirstBlock)
+                beforeFirstBlock (*instance);
+        }
+
+        return instance;
+    }
+
+    /** Runs the change while the audio thread plays, then keeps it playing until the
+        instance answers as the reference does (or a deadline passes). */
+    static bool convergesAfter (juce::AudioPluginInstance& running, const std::function<void()>& change,
+                                const std::vector<float>& expected)
+    {
+        {
+            BackgroundAudio audio (running, 512, 5);
+            change();
+            juce::Thread::sleep (20);
+        }
+
+        const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+
+        for (;;)
+        {
+            if (sameWithinRounding (probe (running), expected))
+                return true;
+
+            if (juce::Time::getMillisecondCounter() > deadline)
+                return false;
+
+            BackgroundAudio audio (running, 512, 6);
+            juce::Thread::sleep (20);
+        }
+    }
+};
+
+TEST_F (HostedVst3Following, EachSourceParameterChangedWhileAudioRunsIsHeard)
+{
+    auto reference = createPrepared();
+    ASSERT_NE (reference, nullptr);
+    const auto defaultAnswer = settledProbe (*reference);
+    reference.reset();
+
+    // Normalised values: cabinets 0..34, microphones 0..11, micAimX -6..6, micAimZ -2..0, micDegree 0..2, offset 0..100.
+    const std::pair<const char*, float> changes[] { { "cabinets1", 23.0f / 34.0f }, { "microphones2", 0.0f },
+                                                    { "micAimX1", 10.0f / 12.0f }, { "micAimZ2", 0.5f },
+                                                    { "micDegree1", 1.0f }, { "offset2", 1.0f } };
+
+    for (const auto& [id, value] : changes)
+    {
+        SCOPED_TRACE (id);
+        const auto set = [id = juce::String (id), value = value] (juce::AudioPluginInstance& instance)
+        {
+            parameterById (instance, id)->setValueNotifyingHost (value);
+        };
+
+        auto fresh = createPrepared (set);
+        ASSERT_NE (fresh, nullptr);
+        const auto expected = settledProbe (*fresh);
+        fresh.reset();
+        ASSERT_FALSE (sameWithinRounding (defaultAnswer, expected)) << "the value must be audible";
+
+        auto running = createPrepared();
+        ASSERT_NE (running, nullptr);
+        settledProbe (*running);
+        EXPECT_TRUE (convergesAfter (*running, [&] { set (*running); }, expected));
+    }
+}
+
+TEST_F (HostedVst3Following, RestoredStateIsHeard)
+{
+    juce::MemoryBlock state;
+    {
+        auto other = createPrepared();
+        ASSERT_NE (other, nullptr);
+        parameterById (*other, "cabinets2")->setValueNotifyingHost (18.0f / 34.0f);
+        parameterById (*other, "micAimX1")->setValueNotifyingHost (0.0f);
+        parameterById (*other, "offset1")->setValueNotifyingHost (0.5f);
+        processSilence (*other, 512, 512); // the host hands changes over with a block
+        other->getStateInformation (state);
+    }
+
+    auto fresh = createPrepared ([&] (auto& p) { p.setStateInformation (state.getData(), (int) state.getSize()); });
+    ASSERT_NE (fresh, nullptr);
+    const auto expected = settledProbe (*fresh);
+    fresh.reset();
+
+    auto running = createPrepared();
+    ASSERT_NE (running, nullptr);
+    ASSERT_FALSE (sameWithinRounding (settledProbe (*running), expected));
+    EXPECT_TRUE (convergesAfter (*running, [&] { running->setStateInformation (state.getData(), (int) state.getSize()); },
+                                 expected));
+}
+
+TEST_F (HostedVst3Following, OutputDoesNotDependOnHowTheHostSlicesItsBlocks)
+{
+    constexpr int length = 96000;
+
+    // A 220 Hz sine, left and right one after the other.
+    const auto render = [&] (const std::function<int()>& nextBlockSize)
+    {
+        auto instance = createInstance();
+        instance->prepareToPlay (48000.0, 1024);
+        settledProbe (*instance);
+
+        std::vector<float> output ((size_t) length * 2);
+        juce::MidiBuffer midi;
+
+        for (int start = 0; start < length;)
+        {
+            const int numSamples = std::min (length - start, nextBlockSize());
+            juce::AudioBuffer<float> block (2, numSamples);
+
+            for (int i = 0; i < numSamples; ++i)
+                for (int channel = 0; channel < 2; ++channel)
+                    block.setSample (channel, i, 0.5f * std::sin (2.0f * juce::MathConstants<float>::pi * 220.0f
+                                                                  * (float) (start + i) / 48000.0f));
+
+            instance->processBlock (block, midi);
+
+            for (int channel = 0; channel < 2; ++channel)
+                std::copy (block.getReadPointer (channel), block.getReadPointer (channel) + numSamples,
+                           output.begin() + channel * length + start);
+
+            start += numSamples;
+        }
+
+        return output;
+    };
+
+    const auto fixed = render ([] { return 512; });
+    juce::Random random (16);
+    const auto sliced = render ([&] { return 16 + random.nextInt (1009); });
+
+    ASSERT_GT (peakOf (fixed), 0.1f);
+    EXPECT_TRUE (sameWithinRounding (sliced, fixed));
 }
 
 // One step of the exchange between deliverables; run by StateExchange.cmake.
