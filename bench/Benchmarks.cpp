@@ -444,9 +444,6 @@ int main (int argc, char** argv)
         std::cout << "  written in " << juce::String (seconds, 1) << " s\n\n";
     }
 
-    // First: the first editor of the process finds the image cache empty.
-    measureEditor();
-
     // The first instance of a process reads the directory of every archive; later ones
     // share its scan while the library folder is unchanged.
     {
@@ -464,6 +461,9 @@ int main (int argc, char** argv)
                   << "construct a processor over the full library, later instances (shared scan):     median "
                   << milliseconds (median (later)) << " of 7\n";
     }
+
+    // The first editor of the process finds the image cache empty (no editor was opened above).
+    measureEditor();
 
     {
         PluginAudioProcessor processor;
