@@ -9,7 +9,8 @@
     its holder had already looked for requests. It waits for the engine only after it
     has seen the same requests pending for a whole period, so it never competes with
     a caller that is about to carry out its own request. It also reloads the slots
-    whose source parameters changed: nobody else may wait for the files. */
+    whose source parameters changed (nobody else may wait for the files), and bakes
+    what the audio thread asked for, which may not allocate. */
 class DSPmain::LateRequestThread : public juce::Thread
 {
 public:
@@ -30,6 +31,14 @@ public:
             {
                 EngineLock lock (engine.engineLock);
                 engine.reloadMarkedSlots (lock);
+                engine.finishAndUnlock (lock);
+                pendingBefore = false;
+                continue;
+            }
+
+            if (engine.audioThreadRequest.exchange (false))
+            {
+                EngineLock lock (engine.engineLock);
                 engine.finishAndUnlock (lock);
                 pendingBefore = false;
                 continue;
@@ -232,8 +241,10 @@ void DSPmain::parameterChanged (const juce::String& parameterID, float)
     const int index = trackedParameterIds().indexOf (parameterID);
     requestedChanges.fetch_or (index >= 0 ? 1u << index : bakeOnlyRequest);
 
-    // Automation may arrive on the audio thread: never wait here.
-    submitRequest();
+    if (std::this_thread::get_id() == audioThread.load (std::memory_order_relaxed))
+        audioThreadRequest.store (true);
+    else
+        submitRequest();    // never waits: a busy engine carries the request out itself
 
     // The engine applies an offset when it reads a response.
     if (index == offset1 || index == offset2)

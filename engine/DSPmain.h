@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 /** The impulse-response engine: holds the two slot responses, bakes them into
     one stereo response and owns the convolution that the processor runs.
@@ -49,6 +50,11 @@ public:
     void prepare (const juce::dsp::ProcessSpec& spec);
 
     void parameterChanged (const juce::String& parameterID, float newValue) override;
+
+    /** Called by the audio callback: parameter changes that arrive on this thread (VST3
+        hosts deliver automation inside their process call) are baked by the engine's
+        background thread, because a bake allocates. */
+    void markAudioThread() noexcept { audioThread.store (std::this_thread::get_id(), std::memory_order_relaxed); }
 
     /** Loads a slot (1 or 2) from its own cabinet, microphone and position
         parameters. Called by the audio callback: never waits, and does nothing
@@ -218,6 +224,8 @@ private:
     std::atomic<std::uint32_t> requestedChanges { 0 };
     std::atomic<std::uint32_t> requestCount { 0 };
     std::atomic<std::uint32_t> reloadMarks { 0 };      // bit per slot
+    std::atomic<std::thread::id> audioThread {};
+    std::atomic<bool> audioThreadRequest { false };    // left by the audio thread for the background thread
     SlotSource loadedSource[2];
     std::atomic<bool> preparationRequested { false };
     juce::SpinLock requestedSpecLock;

@@ -88,6 +88,7 @@ void PluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
         return;
 
     juce::ScopedNoDenormals noDenormals;
+    dspMain->markAudioThread();
 
     const int numInputs = getTotalNumInputChannels();
     const int numOutputs = getTotalNumOutputChannels();

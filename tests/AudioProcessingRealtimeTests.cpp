@@ -230,4 +230,33 @@ TEST (AudioProcessingRealtime, ProcessBlockNeitherAllocatesNorFreesOnceBothSlots
 
     sourceChanged (ParameterSet::slotId (ParameterSet::ID::micAimX, 1), 3.0f);
     sourceChanged (ParameterSet::slotId (ParameterSet::ID::offset, 2), 80.0f);
+
+    // VST3 hosts deliver automation inside their process call, on the audio thread: the
+    // bake it asks for runs on the engine's thread, and the new response still arrives.
+    {
+        auto& engine = *rig.processor->dspMain;
+        const auto pending = [&engine]
+        {
+            const juce::SpinLock::ScopedLockType handOff (engine.handOffLock);
+            return engine.impulsePending;
+        };
+
+        auto* mix = rig.processor->parameterTree.getParameter (ParameterSet::ID::mix);
+
+        {
+            CountedScope counting;
+            mix->setValueNotifyingHost (0.8f);
+            rig.processor->processBlock (buffer, midi);
+            EXPECT_EQ (std::make_pair (allocations.load(), releases.load()), std::make_pair (0, 0))
+                << "automation inside the audio callback";
+        }
+
+        const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+
+        while (! pending() && juce::Time::getMillisecondCounter() < deadline)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+
+        EXPECT_TRUE (pending()) << "the automated mix is baked elsewhere";
+        EXPECT_EQ (processCounted (1), std::make_pair (0, 0)) << "taking up the automated response";
+    }
 }
