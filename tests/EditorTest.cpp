@@ -1,5 +1,7 @@
 #include "EditorTestRig.h"
 
+#include "menu/PresetManager.h"
+
 namespace ID = ParameterSet::ID;
 
 namespace
@@ -399,6 +401,13 @@ TEST (Editor, OnlyTheUsersChoiceInTheExportPickerExportsAndThePickerReturnsToRes
     host.join();
     const auto restored = stateWith (*rig.processor, { { ID::exportTarget, 2.0f } });
     rig.processor->setStateInformation (restored.getData(), (int) restored.getSize());
+
+    // An A/B switch onto a memory that holds a target.
+    auto& presets = *rig.processor->presetManager;
+    const auto memory = stateWith (*rig.processor, { { ID::exportTarget, 5.0f } });
+    presets.memoryA = memory;
+    presets.memoryB = memory;
+    presets.switchToMemory (presets.activeMemory == 0 ? 1 : 0);
 
     EXPECT_TRUE (gui::pumpUntil ([&] { return picker.getSelectedId() == rig.editor->exportIdleItemId
                                               && rig.rawInt (ID::exportTarget) == 13; }));

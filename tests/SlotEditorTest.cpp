@@ -2,6 +2,7 @@
 
 #include "engine/IrCatalogue.h"
 #include "menu/EmbeddedResources.h"
+#include "menu/PresetManager.h"
 
 namespace ID = ParameterSet::ID;
 
@@ -121,6 +122,15 @@ TEST (SlotEditor, ChangesThatAreNotTheUsersNeverOpenTheVendorPage)
     EXPECT_EQ (slot.microphonePicker->comboBox.getSelectedId(), 1);
     EXPECT_EQ (rig.rawInt (cabinetId), 18);
     EXPECT_EQ (slot.microphonePicture->microphoneName, "57");
+
+    // An A/B switch onto a memory holding the same: the same silent fallback.
+    auto& presets = *rig.processor->presetManager;
+    presets.memoryA = missing;
+    presets.memoryB = missing;
+    presets.switchToMemory (presets.activeMemory == 0 ? 1 : 0);
+    gui::pumpPending();
+    rig.editor->timerCallback();
+    EXPECT_EQ (slot.cabinetPicker->comboBox.getSelectedId(), 19);
     gui::pumpPending();
     EXPECT_TRUE (rig.openedPages.isEmpty());
 }
