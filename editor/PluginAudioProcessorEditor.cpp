@@ -182,8 +182,7 @@ void PluginAudioProcessorEditor::showKnobValue (KnobSlider& knob, int format)
             break;
     }
 
-    knobBubbleVisible = true;
-    repaint();
+    showBubble (false);
 }
 
 void PluginAudioProcessorEditor::showVolumeValue (KnobSlider& knob)
@@ -194,8 +193,7 @@ void PluginAudioProcessorEditor::showVolumeValue (KnobSlider& knob)
     const auto v = (int) knob.slider->getValue();
     bubbleText = v == 50 ? juce::String ("0.00dB") : juce::String (PluginAudioProcessor::volumeDecibels (v), 2) + "dB";
 
-    knobBubbleVisible = true;
-    repaint();
+    showBubble (false);
 }
 
 void PluginAudioProcessorEditor::showMixValue (LinearSlider& slider)
@@ -206,7 +204,14 @@ void PluginAudioProcessorEditor::showMixValue (LinearSlider& slider)
     const auto v = (int) slider.slider->getValue();
     bubbleText = "S1:" + juce::String (100 - v) + "% S2:" + juce::String (v) + "%";
 
-    mixBubbleVisible = true;
+    showBubble (true);
+}
+
+void PluginAudioProcessorEditor::showBubble (bool mix)
+{
+    // The two bubbles share one text and place: showing both would draw the text twice, offset.
+    knobBubbleVisible = ! mix;
+    mixBubbleVisible = mix;
     repaint();
 }
 

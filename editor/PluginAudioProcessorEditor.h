@@ -60,6 +60,7 @@ public:
     const int exportIdleItemId = ImpulseExport::exportIdleItemId;
 
 private:
+    void showBubble (bool mix);
     void hideBubbles();
     void updateStereoToggles();
 

@@ -137,6 +137,13 @@ TEST (Editor, BubblesShowTheValueAboveTheControl)
         EXPECT_FALSE (editor.knobBubbleVisible);
         EXPECT_FALSE (editor.mixBubbleVisible);
     }
+
+    // One bubble at a time: they share the text and the place.
+    rig.automate (ID::mix, 60.0f);
+    rig.automate (ID::gain, 20.0f);
+    gui::pumpUntil ([&] { return (int) editor.gainKnob->slider->getValue() == 20; });
+    EXPECT_TRUE (editor.knobBubbleVisible);
+    EXPECT_FALSE (editor.mixBubbleVisible);
 }
 
 TEST (Editor, SwitchingOneVoicingModeOnSwitchesTheOtherOff)
