@@ -1,0 +1,80 @@
+#include "TestHelpers.h"
+
+#include "engine/StandaloneSettings.h"
+
+namespace
+{
+    juce::String nested (int levels)
+    {
+        juce::String text;
+        text.preallocateBytes ((size_t) levels * 8);
+
+        for (int i = 0; i < levels; ++i)
+            text << "<VALUE>";
+
+        return "<?xml version=\"1.0\"?>\n<PROPERTIES>" + text + "</PROPERTIES>";
+    }
+}
+
+TEST (StandaloneSettings, LivesInTheUsersConfigFolder)
+{
+    const auto file = StandaloneSettings::options().getDefaultFile();
+    EXPECT_EQ (file.getFileName(), "Brimvault.settings");
+    EXPECT_EQ (file.getParentDirectory(), juce::File ("~/.config"));
+}
+
+TEST (StandaloneSettings, SettingsJuceWroteStayWhereTheyAre)
+{
+    TemporaryDataRoot root;
+    auto options = StandaloneSettings::options();
+    options.folderName = root.root.getFullPathName();
+    const auto file = options.getDefaultFile();
+
+    {
+        // What the standalone window keeps: the device setup as nested XML, the state as text.
+        juce::PropertiesFile settings (options);
+        juce::XmlElement setup ("DEVICESETUP");
+        setup.setAttribute ("deviceType", "ALSA");
+        setup.createNewChildElement ("MIDIINPUT")->setAttribute ("name", "keys");
+        settings.setValue ("audioSetup", &setup);
+        settings.setValue ("filterState", "base64text");
+        ASSERT_TRUE (settings.save());
+    }
+
+    EXPECT_EQ (StandaloneSettings::setAsideIfUnsafe (file), juce::File());
+    EXPECT_TRUE (file.existsAsFile());
+
+    juce::PropertiesFile reread (options);
+    EXPECT_EQ (reread.getValue ("filterState"), "base64text");
+    EXPECT_NE (reread.getXmlValue ("audioSetup"), nullptr);
+
+    EXPECT_EQ (StandaloneSettings::setAsideIfUnsafe (root.root.getChildFile ("missing.settings")), juce::File());
+}
+
+TEST (StandaloneSettings, DeeplyNestedSettingsAreKeptAsideAndJuceStartsAfresh)
+{
+    TemporaryDataRoot root;
+    auto options = StandaloneSettings::options();
+    options.folderName = root.root.getFullPathName();
+    const auto file = options.getDefaultFile();
+    const auto hostile = nested (300000);
+
+    for (int round = 0; round < 2; ++round)
+    {
+        ASSERT_TRUE (file.replaceWithText (hostile));
+        const auto written = file.loadFileAsString();
+
+        const auto aside = StandaloneSettings::setAsideIfUnsafe (file);
+        ASSERT_NE (aside, juce::File()) << round;
+        EXPECT_FALSE (file.exists());
+        // Nothing of the user's is lost: a second bad file does not replace the first.
+        EXPECT_TRUE (aside.loadFileAsString() == written) << aside.getFullPathName();
+        EXPECT_EQ (aside.getParentDirectory(), file.getParentDirectory());
+        EXPECT_TRUE (aside.getFileName().startsWith ("Brimvault.settings.unreadable"));
+    }
+
+    EXPECT_EQ (root.root.findChildFiles (juce::File::findFiles, false, "Brimvault.settings.unreadable*").size(), 2);
+
+    juce::PropertiesFile fresh (options);
+    EXPECT_TRUE (fresh.getAllProperties().size() == 0);
+}
