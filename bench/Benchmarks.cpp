@@ -11,6 +11,9 @@
 #include "engine/DataFolders.h"
 #include "engine/ParameterSet.h"
 #include "engine/PluginAudioProcessor.h"
+#include "editor/PluginAudioProcessorEditor.h"
+
+#include <BinaryData.h>
 
 #include <juce_events/juce_events.h>
 
@@ -317,6 +320,78 @@ namespace
     }
 }
 
+namespace
+{
+    /** Bytes of decoded pictures the image cache holds for the embedded artwork. */
+    juce::int64 decodedArtworkBytes (int& pictures)
+    {
+        juce::int64 bytes = 0;
+        pictures = 0;
+
+        for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
+        {
+            int size = 0;
+            const auto* data = BinaryData::getNamedResource (BinaryData::namedResourceList[i], size);
+            // The cache keys a picture decoded from memory by the data's address.
+            const auto image = juce::ImageCache::getFromHashCode ((juce::int64) (juce::pointer_sized_int) data);
+
+            if (image.isValid())
+            {
+                bytes += (juce::int64) image.getWidth() * image.getHeight() * (image.hasAlphaChannel() ? 4 : 3);
+                ++pictures;
+            }
+        }
+
+        return bytes;
+    }
+
+    juce::int64 residentBytes()
+    {
+        const auto status = juce::File ("/proc/self/status").loadFileAsString();
+        const auto line = status.fromFirstOccurrenceOf ("VmRSS:", false, false).upToFirstOccurrenceOf ("\n", false, false);
+        return line.trim().getLargeIntValue() * 1024;
+    }
+
+    /** Builds an editor and paints it once, as a host's first frame does; the time of both. */
+    double openEditor (PluginAudioProcessor& processor, std::unique_ptr<juce::AudioProcessorEditor>& editor)
+    {
+        return secondsOf ([&]
+        {
+            editor.reset (processor.createEditor());
+            editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+        });
+    }
+
+    void closeEditor (PluginAudioProcessor& processor, std::unique_ptr<juce::AudioProcessorEditor>& editor)
+    {
+        processor.editorBeingDeleted (editor.get());
+        editor.reset();
+    }
+
+    void measureEditor()
+    {
+        PluginAudioProcessor processor;
+        processor.prepareToPlay (48000.0, 512);
+
+        std::unique_ptr<juce::AudioProcessorEditor> editor;
+        const auto residentBefore = residentBytes();
+        const auto first = openEditor (processor, editor);
+        const auto residentAfter = residentBytes();
+        closeEditor (processor, editor);
+        const auto second = openEditor (processor, editor);
+
+        int pictures = 0;
+        const auto artwork = decodedArtworkBytes (pictures);
+        closeEditor (processor, editor);
+
+        std::printf ("open the editor (build and first paint): first in the process %s, second %s\n"
+                     "decoded artwork held while it is open: %d pictures, %.1f MB "
+                     "(process memory grew by %.1f MB with the first editor)\n\n",
+                     milliseconds (first).toRawUTF8(), milliseconds (second).toRawUTF8(), pictures,
+                     (double) artwork / 1.0e6, (double) (residentAfter - residentBefore) / 1.0e6);
+    }
+}
+
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
@@ -386,6 +461,9 @@ int main (int argc, char** argv)
                   << "construct a processor over the full library, later instances (shared scan):     median "
                   << milliseconds (median (later)) << " of 7\n";
     }
+
+    // The first editor of the process finds the image cache empty (no editor was opened above).
+    measureEditor();
 
     {
         PluginAudioProcessor processor;

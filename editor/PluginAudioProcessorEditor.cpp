@@ -1,18 +1,318 @@
 #include "PluginAudioProcessorEditor.h"
 
+#include "ParameterStep.h"
+#include "../engine/ParameterSet.h"
 #include "../engine/PluginAudioProcessor.h"
+#include "../menu/EmbeddedResources.h"
+#include "../menu/PresetManager.h"
 
-PluginAudioProcessorEditor::PluginAudioProcessorEditor (PluginAudioProcessor& p, juce::AudioProcessorValueTreeState&)
-    : juce::AudioProcessorEditor (p),
-      parameterPanel (p)
+#include <cmath>
+
+namespace ID = ParameterSet::ID;
+
+PluginAudioProcessorEditor::PluginAudioProcessorEditor (PluginAudioProcessor& p, juce::AudioProcessorValueTreeState& state)
+    : juce::AudioProcessorEditor (static_cast<juce::AudioProcessor&> (p)),
+      processor (p),
+      valueTreeState (state),
+      exportChoice (state, ID::exportTarget)
 {
-    addAndMakeVisible (parameterPanel);
-    setSize (600, 500);
+    backgroundImage = tolvermarch::EmbeddedResources::image ("editor_background_jpg");
+    background.setImage (backgroundImage, juce::RectanglePlacement::stretchToFit);
+
+    slotEditor1 = std::make_unique<SlotEditor> (processor, state, "1");
+    slotEditor2 = std::make_unique<SlotEditor> (processor, state, "2");
+    bassKnob = std::make_unique<KnobSlider> (state, ID::bass, 1);
+    midKnob = std::make_unique<KnobSlider> (state, ID::mid, 1);
+    trebleKnob = std::make_unique<KnobSlider> (state, ID::treble, 1);
+    freqKnob = std::make_unique<KnobSlider> (state, ID::freq, 1);
+    gainKnob = std::make_unique<KnobSlider> (state, ID::gain, 1);
+    volumeKnob = std::make_unique<KnobSlider> (state, ID::volume, 3);
+    mixSlider = std::make_unique<LinearSlider> (state, ID::mix, 2);
+    listenButton = std::make_unique<ToggleButton> (state, ID::listen, 6);
+    wowfxButton = std::make_unique<ToggleButton> (state, ID::wowfx, 2);
+    magicButton = std::make_unique<ToggleButton> (state, ID::magic, 3);
+    exportPicker = std::make_unique<ComboButtonExp> (processor, state, ID::exportTarget, exportIdleItemId);
+    outputMeter1 = std::make_unique<Meter>();
+    outputMeter2 = std::make_unique<Meter>();
+    impulseExport = std::make_unique<ImpulseExport> (processor, exportPicker->comboBox);
+
+    // The two voicing modes exclude each other.
+    wowfxButton->button->onStateChange = [this]
+    {
+        if (wowfxButton->button->getToggleState())
+            magicButton->button->setToggleState (false, juce::sendNotification);
+    };
+    magicButton->button->onStateChange = [this]
+    {
+        if (magicButton->button->getToggleState())
+            wowfxButton->button->setToggleState (false, juce::sendNotification);
+    };
+    exportPicker->comboBox.onChange = [this]
+    {
+        // Only the user's own choice exports: automation, a preset, an A/B switch or a
+        // restore moving "export" opens no dialog, and the picker returns to rest. That
+        // return is asynchronous: this may run inside the attachment's own update, which
+        // would not pass the selection on to the parameter.
+        if (exportChoice.consume())
+            exportImpulse();
+        else if (exportPicker->comboBox.getSelectedId() != exportIdleItemId)
+            exportPicker->comboBox.setSelectedId (exportIdleItemId, juce::sendNotificationAsync);
+    };
+
+    content = std::make_unique<juce::Component>();
+
+    for (auto* child : std::initializer_list<juce::Component*> {
+             &background, slotEditor1.get(), slotEditor2.get(), bassKnob.get(), midKnob.get(), trebleKnob.get(),
+             freqKnob.get(), gainKnob.get(), volumeKnob.get(), listenButton.get(), mixSlider.get(), magicButton.get(),
+             wowfxButton.get(), exportPicker.get(), outputMeter1.get(), outputMeter2.get() })
+        content->addAndMakeVisible (child);
+
+    menuStrip = std::make_unique<tolvermarch::MenuComponent> (*processor.presetManager);
+    content->addAndMakeVisible (*menuStrip);
+
+    addAndMakeVisible (*content);
+
+    editorWidth = backgroundImage.getWidth() / 2;
+    editorHeight = backgroundImage.getHeight() / 2 + menuStrip->getHeight();
+    content->setBounds (0, 0, editorWidth, editorHeight);
+    setSize (editorWidth, editorHeight);
+
+    for (auto* knob : { bassKnob.get(), midKnob.get(), trebleKnob.get() })
+    {
+        knob->slider->onValueChange = [this, knob] { showKnobValue (*knob, 1); };
+        knob->slider->onDragStart = knob->slider->onValueChange;
+    }
+
+    freqKnob->slider->onValueChange = [this] { showKnobValue (*freqKnob, 2); };
+    freqKnob->slider->onDragStart = freqKnob->slider->onValueChange;
+    gainKnob->slider->onValueChange = [this] { showKnobValue (*gainKnob, 3); };
+    gainKnob->slider->onDragStart = gainKnob->slider->onValueChange;
+    volumeKnob->slider->onValueChange = [this] { showVolumeValue (*volumeKnob); };
+    volumeKnob->slider->onDragStart = volumeKnob->slider->onValueChange;
+    mixSlider->slider->onValueChange = [this] { showMixValue (*mixSlider); };
+    mixSlider->slider->onDragStart = mixSlider->slider->onValueChange;
+
+    for (auto* slider : { bassKnob->slider.get(), midKnob->slider.get(), trebleKnob->slider.get(), freqKnob->slider.get(),
+                          gainKnob->slider.get(), volumeKnob->slider.get(), mixSlider->slider.get() })
+        slider->onDragEnd = [this] { hideBubbles(); };
+
+    // The layout flag may have been consumed by an earlier editor: start from the layout as it is.
+    updateStereoToggles();
+
+    setResizable (false, false);
+    startTimer (128);
 }
 
-PluginAudioProcessorEditor::~PluginAudioProcessorEditor() = default;
+PluginAudioProcessorEditor::~PluginAudioProcessorEditor()
+{
+    stopTimer();
+    content.reset();
+    menuStrip.reset();
+    bubbleText = {};
+    impulseExport.reset();
+    outputMeter2.reset();
+    outputMeter1.reset();
+    exportPicker.reset();
+    magicButton.reset();
+    wowfxButton.reset();
+    listenButton.reset();
+    mixSlider.reset();
+    volumeKnob.reset();
+    gainKnob.reset();
+    freqKnob.reset();
+    trebleKnob.reset();
+    midKnob.reset();
+    bassKnob.reset();
+    slotEditor2.reset();
+    slotEditor1.reset();
+}
 
 void PluginAudioProcessorEditor::resized()
 {
-    parameterPanel.setBounds (getLocalBounds());
+    const auto width = content->getWidth();
+    const auto height = content->getHeight();
+    const auto menuHeight = juce::jmin (height, menuStrip->getHeight());
+
+    background.setBounds (0, menuHeight, width, height - menuHeight);
+
+    struct Placement { juce::Component* child; float x, y, w, h; };
+
+    for (const auto& p : { Placement { slotEditor1.get(), 0.005f, 0.11f, 0.415f, 0.88f },
+                           Placement { slotEditor2.get(), 0.577f, 0.11f, 0.415f, 0.88f },
+                           Placement { bassKnob.get(), 0.424f, 0.19f, 0.045f, 0.12f },
+                           Placement { midKnob.get(), 0.477f, 0.24f, 0.045f, 0.12f },
+                           Placement { trebleKnob.get(), 0.529f, 0.19f, 0.045f, 0.12f },
+                           Placement { freqKnob.get(), 0.424f, 0.361f, 0.045f, 0.12f },
+                           Placement { gainKnob.get(), 0.529f, 0.361f, 0.045f, 0.12f },
+                           Placement { volumeKnob.get(), 0.472f, 0.505f, 0.054f, 0.13f },
+                           Placement { listenButton.get(), 0.471f, 0.41f, 0.055f, 0.055f },
+                           Placement { mixSlider.get(), 0.418f, 0.735f, 0.161f, 0.06f },
+                           Placement { wowfxButton.get(), 0.419f, 0.645f, 0.075f, 0.075f },
+                           Placement { magicButton.get(), 0.499f, 0.645f, 0.075f, 0.075f },
+                           Placement { exportPicker.get(), 0.453f, 0.91f, 0.08f, 0.07f },
+                           Placement { outputMeter1.get(), 0.424f, 0.837f, 0.147f, 0.026f },
+                           Placement { outputMeter2.get(), 0.424f, 0.87f, 0.147f, 0.026f } })
+        p.child->setBoundsRelative (p.x, p.y, p.w, p.h);
+}
+
+void PluginAudioProcessorEditor::showKnobValue (KnobSlider& knob, int format)
+{
+    bubbleX = knob.getX() + 1;
+    bubbleY = knob.getY() - 13;
+
+    const auto v = (int) knob.slider->getValue();
+
+    switch (format)
+    {
+        case 1:
+            if (v == 50)
+                bubbleText = "0.0dB";
+            else if (v > 50)
+                bubbleText = juce::String ((v - 50) * 0.1, 1) + "dB";
+            else
+                bubbleText = "-" + juce::String ((50 - v) * 0.1, 1) + "dB";
+            break;
+        case 2:
+            bubbleText = juce::String ((v + 100) * 20) + "hz";
+            break;
+        case 3:
+            bubbleText = "-" + juce::String (v * 0.1, 1) + "dB";
+            break;
+        default:
+            break;
+    }
+
+    showBubble (false);
+}
+
+void PluginAudioProcessorEditor::showVolumeValue (KnobSlider& knob)
+{
+    bubbleX = knob.getX() + 7;
+    bubbleY = knob.getY() - 14;
+
+    const auto v = (int) knob.slider->getValue();
+    bubbleText = v == 50 ? juce::String ("0.00dB") : juce::String (PluginAudioProcessor::volumeDecibels (v), 2) + "dB";
+
+    showBubble (false);
+}
+
+void PluginAudioProcessorEditor::showMixValue (LinearSlider& slider)
+{
+    bubbleX = slider.getX() + 57;
+    bubbleY = slider.getY() - 16;
+
+    const auto v = (int) slider.slider->getValue();
+    bubbleText = "S1:" + juce::String (100 - v) + "% S2:" + juce::String (v) + "%";
+
+    showBubble (true);
+}
+
+void PluginAudioProcessorEditor::showBubble (bool mix)
+{
+    // The two bubbles share one text and place: showing both would draw the text twice, offset.
+    knobBubbleVisible = ! mix;
+    mixBubbleVisible = mix;
+    repaint();
+}
+
+void PluginAudioProcessorEditor::hideBubbles()
+{
+    knobBubbleVisible = false;
+    mixBubbleVisible = false;
+    repaint();
+}
+
+void PluginAudioProcessorEditor::paintOverChildren (juce::Graphics& g)
+{
+    auto drawBubble = [&] (int width)
+    {
+        g.setColour (juce::Colours::grey);
+        g.drawRoundedRectangle (juce::Rectangle<float> ((float) bubbleX, (float) bubbleY, (float) width, 15.0f), 3.0f, 1.0f);
+        g.setColour (juce::Colours::black);
+        g.drawFittedText (bubbleText, juce::Rectangle<int> (bubbleX, bubbleY, width, 15), juce::Justification::centred, 1, 0.0f);
+    };
+
+    if (knobBubbleVisible)
+        drawBubble (50);
+
+    if (mixBubbleVisible)
+        drawBubble (80);
+}
+
+void PluginAudioProcessorEditor::updateStereoToggles()
+{
+    const auto stereo = processor.getTotalNumOutputChannels() == 2;
+    magicButton->setEnabled (stereo);
+    wowfxButton->setEnabled (stereo);
+}
+
+void PluginAudioProcessorEditor::timerCallback()
+{
+    SlotEditor* slots[] { slotEditor1.get(), slotEditor2.get() };
+
+    for (auto* slot : slots)
+    {
+        slot->aimJoystick->markerStep = (int) slot->aimJoystick->xSlider->getValue();
+        slot->aimJoystick->repaint();
+    }
+
+    auto& engine = *processor.dspMain;
+
+    for (int i = 0; i < 2; ++i)
+    {
+        auto level = -100.0f;
+
+        if (processor.inputLevel >= 0.001f)
+        {
+            const auto peak = engine.slotPeak[i] * engine.slotBypassGain[i] * engine.slotMixShare[i] * processor.inputLevel;
+
+            if (peak > 0.0f)
+                level = juce::jmax (20.0f * std::log10 (peak), -100.0f);
+        }
+
+        processor.slotLevelDb[i] = level;
+        slots[i]->meter->setLevel (PluginAudioProcessor::meterSegments (level));
+    }
+
+    outputMeter1->setLevel (PluginAudioProcessor::meterSegments (processor.outputLevelDb[0]));
+    outputMeter2->setLevel (PluginAudioProcessor::meterSegments (processor.outputLevelDb[1]));
+
+    if (tickCount % 2 == 0)
+        for (auto* slot : slots)
+            slot->stepMicPosition (slot->arrowJoystick->knob->direction);
+
+    for (auto* slot : slots)
+    {
+        auto& touch = *slot->microTouch;
+
+        if (touch.stepPending)
+        {
+            touch.stepPending = false;
+
+            if (touch.requestedStep > -7)
+                setParameterAsGesture (valueTreeState, ParameterSet::slotId (ID::micAimX, slot == slotEditor1.get() ? 1 : 2),
+                                       (float) touch.requestedStep);
+        }
+    }
+
+    // Cleared before the work: a prepare or restore landing meanwhile raises it again.
+    if (processor.layoutChangePending.exchange (false))
+        updateStereoToggles();
+
+    if (processor.stateSyncPending.exchange (false))
+    {
+        // The cabinets the parameters hold now: the flag is also raised by saves and by
+        // rejected restores, whose remembered cabinets are not what the user has.
+        slotEditor1->selectCabinet (ParameterSet::readInt (valueTreeState, ParameterSet::slotId (ID::cabinets, 1)));
+        slotEditor2->selectCabinet (ParameterSet::readInt (valueTreeState, ParameterSet::slotId (ID::cabinets, 2)));
+        hideBubbles();
+    }
+
+    if (++tickCount == 10)
+        tickCount = 0;
+}
+
+void PluginAudioProcessorEditor::exportImpulse()
+{
+    impulseExport->exportImpulse();
 }

@@ -6,6 +6,8 @@
 #include "tests/ResponseProbe.h"
 
 #include <cstdlib>
+#include <atomic>
+#include <functional>
 #include <thread>
 
 namespace
@@ -555,7 +557,7 @@ TEST (StateExchange, RestoreInVst3AndWrite)
     ASSERT_TRUE (folder.getChildFile ("vst3.bin").replaceWithData (component.getData(), component.getSize()));
 }
 
-TEST_F (HostedVst3, EditorOpensAndClosesWhileAudioRuns)
+TEST_F (HostedVst3, EditorKeepsItsSizeAndSurvivesTwentyOpeningsWhileAudioAndAutomationRun)
 {
     if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
         GTEST_SKIP() << "needs an X display (the test script provides one)";
@@ -566,17 +568,57 @@ TEST_F (HostedVst3, EditorOpensAndClosesWhileAudioRuns)
 
     BackgroundAudio audio (*instance, 256, 7);
 
-    for (int round = 0; round < 5; ++round)
+    std::atomic<bool> automating { true };
+    std::thread automation ([&]
+    {
+        juce::Random random (11);
+        auto& parameters = instance->getParameters();
+
+        while (automating)
+        {
+            // Everything but power, so the engine keeps running.
+            parameters[random.nextInt ((int) std::size (expectedIds) - 1)]->setValueNotifyingHost (random.nextFloat());
+            juce::Thread::sleep (3);
+        }
+    });
+
+    auto pumpUntil = [] (const std::function<bool()>& condition)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + 5000;
+
+        while (! condition() && juce::Time::getMillisecondCounter() < end)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+
+        return condition();
+    };
+
+    for (int round = 0; round < 20; ++round)
     {
         std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
         ASSERT_NE (editor, nullptr);
+        EXPECT_EQ (editor->getWidth(), 1163);
+        EXPECT_EQ (editor->getHeight(), 541);
+
+        editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
         editor->setVisible (true);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
-        instance->getParameters()[6]->setValueNotifyingHost ((float) round / 5.0f);
+        EXPECT_TRUE (pumpUntil ([&] { return editor->isShowing(); }));
+
+        if (round == 0)
+        {
+            // The plug-in's view refuses a new size: the window keeps the editor's.
+            editor->setSize (600, 300);
+            EXPECT_TRUE (pumpUntil ([&] { return editor->getWidth() == 1163 && editor->getHeight() == 541; }))
+                << editor->getWidth() << " x " << editor->getHeight();
+        }
+
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        editor->removeFromDesktop();
         instance->editorBeingDeleted (editor.get());
         editor.reset();
     }
 
+    automating = false;
+    automation.join();
     audio.stop();
     EXPECT_GT (audio.blocksProcessed(), 0);
     EXPECT_TRUE (audio.outputStayedFinite());

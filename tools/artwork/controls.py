@@ -423,8 +423,10 @@ def export_button(opened):
     """Light rounded button with a soft shadow, reading EXPORT; orange lettering while its list is open."""
     w, h = 226, 128
     s, ctx = draw.surface(w, h)
-    # The picture is drawn 4 px left and 5 px above its picker, at half size: the face covers the box.
-    fx, fy, fw, fh = 24, 30, 194, 58
+    # The picture is drawn 4 px left and 5 px above its picker, at half size, and clipped to the
+    # picker (93 x 38 in the editor): pixels 8..194 across and 10..86 down show. The face and its
+    # shadow stay inside them, the face under the clickable strip at 11, 14 (82 x 21).
+    fx, fy, fw, fh = 14, 22, 174, 56
     shape = lambda c: draw.rounded_rect(c, fx, fy, fw, fh, 14)
     draw.shadow(ctx, w, h, shape, radius=9, alpha=0.75, dy=6)
     shape(ctx)
@@ -435,7 +437,7 @@ def export_button(opened):
     ctx.stroke()
     ink = ORANGE if opened else "6A6F76"
     # Tray with an arrow leaving it.
-    ix, iy = fx + 36, fy + fh / 2.0
+    ix, iy = fx + 26, fy + fh / 2.0
     ctx.set_line_width(4)
     ctx.set_line_cap(cairo.LINE_CAP_ROUND)
     ctx.set_line_join(cairo.LINE_JOIN_ROUND)
@@ -451,7 +453,7 @@ def export_button(opened):
     ctx.line_to(ix, iy - 14)
     ctx.line_to(ix + 7, iy - 7)
     ctx.stroke()
-    draw.text(ctx, "EXPORT", fx + 117, iy, 23, ink, tracking=2)
+    draw.text(ctx, "EXPORT", fx + 108, iy, 23, ink, tracking=2)
     return s
 
 
