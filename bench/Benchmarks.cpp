@@ -442,6 +442,10 @@ int main (int argc, char** argv)
         }
 
         std::cout << "  written in " << juce::String (seconds, 1) << " s\n\n";
+
+        // Scans of archives written within the last few seconds are not shared (they could
+        // still change unseen): let the new library settle, as an installed one has.
+        juce::Thread::sleep (3500);
     }
 
     // The first instance of a process reads the directory of every archive; later ones

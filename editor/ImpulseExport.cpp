@@ -1,11 +1,11 @@
 #include "ImpulseExport.h"
 
 #include "../engine/PluginAudioProcessor.h"
+#include "../menu/FileReplacement.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cmath>
-#include <cstdio>
 
 namespace
 {
@@ -152,20 +152,5 @@ bool ImpulseExport::writeImpulseFile (const juce::AudioBuffer<float>& buffer, do
             return false;
     }
 
-    juce::TemporaryFile temporary (file, juce::TemporaryFile::useHiddenFile);
-    {
-        juce::FileOutputStream out (temporary.getFile());
-
-        if (! out.openedOk() || ! out.write (wav.getData(), wav.getSize()))
-            return false;
-
-        out.flush();
-
-        if (out.getStatus().failed())
-            return false;
-    }
-
-    // A rename within the folder replaces the old file in one step; JUCE's move would
-    // delete it first.
-    return std::rename (temporary.getFile().getFullPathName().toRawUTF8(), file.getFullPathName().toRawUTF8()) == 0;
+    return tolvermarch::replaceFileWith (file, wav);
 }

@@ -1,6 +1,7 @@
 #include "PresetManager.h"
 
 #include "PresetIndex.h"
+#include "FileReplacement.h"
 #include "UpdateChecker.h"
 #include "../engine/MenuAudioProcessor.h"
 
@@ -13,29 +14,13 @@ namespace
 {
     constexpr int userBank = 2;
 
-    // Written beside the target and moved over it, so that a failed write leaves
-    // the old file whole.
     bool replaceFile (const juce::File& file, const juce::MemoryBlock& data)
     {
         if (file == juce::File() || file.isDirectory())
             return false;
 
         file.getParentDirectory().createDirectory();
-        juce::TemporaryFile temporary (file, juce::TemporaryFile::useHiddenFile);
-
-        {
-            juce::FileOutputStream out (temporary.getFile());
-
-            if (! out.openedOk() || ! out.write (data.getData(), data.getSize()))
-                return false;
-
-            out.flush();
-
-            if (out.getStatus().failed())
-                return false;
-        }
-
-        return temporary.overwriteTargetFileWithTemporary();
+        return replaceFileWith (file, data);
     }
 
     // The path with links and ".." resolved as far as the folders exist, so that a
