@@ -30,11 +30,11 @@ AimJoystick::~AimJoystick()
     zSlider.reset();
 }
 
-std::unique_ptr<juce::Slider> AimJoystick::makeSlider (const juce::String& parameterId, juce::LookAndFeel& lookAndFeel,
+std::unique_ptr<juce::Slider> AimJoystick::makeSlider (const juce::String& parameterId, juce::LookAndFeel& look,
                                                        juce::Slider::SliderStyle style)
 {
     auto slider = std::make_unique<MicPositionSlider> (parameterId, valueTreeState->getParameter (parameterId));
-    slider->setLookAndFeel (&lookAndFeel);
+    slider->setLookAndFeel (&look);
     slider->setSliderStyle (style);
     slider->setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
     slider->setColour (juce::Slider::textBoxTextColourId, juce::Colour::fromString ("FFE40304"));
@@ -42,18 +42,25 @@ std::unique_ptr<juce::Slider> AimJoystick::makeSlider (const juce::String& param
     return slider;
 }
 
-std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> AimJoystick::attach (const juce::String& parameterId,
-                                                                                           juce::Slider& slider)
+// JUCE's slider attachment would send the value it catches up with back to the host as
+// a change of the slider's; the position slider knows which values follow the parameter.
+std::unique_ptr<juce::ParameterAttachment> AimJoystick::attach (const juce::String& parameterId, juce::Slider& slider)
 {
-    if (valueTreeState->getParameter (parameterId) == nullptr)
+    auto* parameter = valueTreeState->getParameter (parameterId);
+
+    if (parameter == nullptr)
         return {};
 
-    auto attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (*valueTreeState,
-                                                                                               parameterId, slider);
+    const auto& range = parameter->getNormalisableRange();
+    slider.setNormalisableRange ({ (double) range.start, (double) range.end, (double) range.interval });
 
-    if (auto* raw = valueTreeState->getRawParameterValue (parameterId))
-        slider.setValue (raw->load(), juce::sendNotificationAsync);
+    auto& position = static_cast<MicPositionSlider&> (slider);
+    auto attachment = std::make_unique<juce::ParameterAttachment> (*parameter, [&position] (float value)
+    {
+        position.followParameter (value);
+    });
 
+    attachment->sendInitialUpdate();
     return attachment;
 }
 

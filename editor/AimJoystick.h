@@ -32,8 +32,8 @@ public:
     int markerStep = 0;
     int paintedStep = 0;
     juce::AudioProcessorValueTreeState* valueTreeState;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> xAttachment;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> zAttachment;
+    std::unique_ptr<juce::ParameterAttachment> xAttachment;
+    std::unique_ptr<juce::ParameterAttachment> zAttachment;
     AimJoystickXLookAndFeel xLookAndFeel;
     AimJoystickZLookAndFeel zLookAndFeel;
     juce::Image markerImage;
@@ -42,10 +42,9 @@ public:
     static constexpr int markerTop = 35;
 
 private:
-    std::unique_ptr<juce::Slider> makeSlider (const juce::String& parameterId, juce::LookAndFeel& lookAndFeel,
+    std::unique_ptr<juce::Slider> makeSlider (const juce::String& parameterId, juce::LookAndFeel& look,
                                               juce::Slider::SliderStyle style);
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attach (const juce::String& parameterId,
-                                                                                  juce::Slider& slider);
+    std::unique_ptr<juce::ParameterAttachment> attach (const juce::String& parameterId, juce::Slider& slider);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AimJoystick)
 };

@@ -5,9 +5,15 @@ MicPositionSlider::MicPositionSlider (const juce::String& name, juce::RangedAudi
 {
 }
 
+void MicPositionSlider::followParameter (float rawValue)
+{
+    const juce::ScopedValueSetter<bool> followingNow (following, true);
+    setValue (rawValue, juce::sendNotificationSync);
+}
+
 void MicPositionSlider::valueChanged()
 {
-    if (parameter == nullptr)
+    if (parameter == nullptr || following)
         return;
 
     // A value the parameter already holds is the attachment following the parameter

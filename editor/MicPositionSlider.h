@@ -14,8 +14,13 @@ public:
 
     void valueChanged() override;
 
+    /** Shows the parameter's value (its attachment calls this on the message thread);
+        a value that follows the parameter is never sent back as a user's move. */
+    void followParameter (float rawValue);
+
 private:
     juce::RangedAudioParameter* const parameter;
+    bool following = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MicPositionSlider)
 };

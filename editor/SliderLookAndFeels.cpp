@@ -21,17 +21,19 @@ namespace
 }
 
 //==============================================================================
-HorizontalThumbLookAndFeel::HorizontalThumbLookAndFeel (const char* resourceName,
-                                                        std::optional<juce::Rectangle<int>> sliderBounds)
-    : image (picture (resourceName)), layout (sliderBounds)
+ThumbLookAndFeel::ThumbLookAndFeel (const char* resourceName, Axis thumbAxis,
+                                    std::optional<juce::Rectangle<int>> sliderBounds)
+    : image (picture (resourceName)), axis (thumbAxis), layout (sliderBounds)
 {
 }
 
-void HorizontalThumbLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height,
-                                                   float sliderPos, float minSliderPos, float maxSliderPos,
-                                                   juce::Slider::SliderStyle style, juce::Slider& slider)
+void ThumbLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height,
+                                         float sliderPos, float minSliderPos, float maxSliderPos,
+                                         juce::Slider::SliderStyle style, juce::Slider& slider)
 {
-    if (! slider.isHorizontal())
+    const bool horizontal = axis == Axis::horizontal;
+
+    if (horizontal ? ! slider.isHorizontal() : ! slider.isVertical())
     {
         juce::LookAndFeel_V4::drawLinearSlider (g, x, y, width, height, sliderPos, minSliderPos, maxSliderPos,
                                                 style, slider);
@@ -41,46 +43,19 @@ void HorizontalThumbLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int
     // The artwork is stored at twice the size it is drawn.
     const int hw = image.getWidth() / 2;
     const int hh = image.getHeight() / 2;
-    const auto left = (int) (sliderPos - (float) hw * 0.5f);
-    const auto top = (int) ((float) y + (float) height * 0.5f - (float) hh * 0.5f);
+    const auto left = horizontal ? (int) (sliderPos - (float) hw * 0.5f)
+                                 : (int) ((float) x + (float) width * 0.5f - (float) hw * 0.5f);
+    const auto top = horizontal ? (int) ((float) y + (float) height * 0.5f - (float) hh * 0.5f)
+                                : (int) (sliderPos - (float) hh * 0.5f);
     g.drawImage (image, left, top, hw, hh, 0, 0, image.getWidth(), image.getHeight());
 }
 
-juce::Slider::SliderLayout HorizontalThumbLookAndFeel::getSliderLayout (juce::Slider& slider)
+juce::Slider::SliderLayout ThumbLookAndFeel::getSliderLayout (juce::Slider& slider)
 {
     if (! layout.has_value())
         return juce::LookAndFeel_V4::getSliderLayout (slider);
 
     return layoutWithoutTextBox (*layout);
-}
-
-//==============================================================================
-VerticalThumbLookAndFeel::VerticalThumbLookAndFeel (const char* resourceName, juce::Rectangle<int> sliderBounds)
-    : image (picture (resourceName)), layout (sliderBounds)
-{
-}
-
-void VerticalThumbLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height,
-                                                 float sliderPos, float minSliderPos, float maxSliderPos,
-                                                 juce::Slider::SliderStyle style, juce::Slider& slider)
-{
-    if (! slider.isVertical())
-    {
-        juce::LookAndFeel_V4::drawLinearSlider (g, x, y, width, height, sliderPos, minSliderPos, maxSliderPos,
-                                                style, slider);
-        return;
-    }
-
-    const int hw = image.getWidth() / 2;
-    const int hh = image.getHeight() / 2;
-    const auto left = (int) ((float) x + (float) width * 0.5f - (float) hw * 0.5f);
-    const auto top = (int) (sliderPos - (float) hh * 0.5f);
-    g.drawImage (image, left, top, hw, hh, 0, 0, image.getWidth(), image.getHeight());
-}
-
-juce::Slider::SliderLayout VerticalThumbLookAndFeel::getSliderLayout (juce::Slider&)
-{
-    return layoutWithoutTextBox (layout);
 }
 
 //==============================================================================
@@ -121,22 +96,22 @@ juce::Slider::SliderLayout TurningKnobLookAndFeel::getSliderLayout (juce::Slider
 
 //==============================================================================
 MicDegreeSliderLookAndFeel::MicDegreeSliderLookAndFeel()
-    : HorizontalThumbLookAndFeel ("thumb_mic_angle_png", std::nullopt) {}
+    : ThumbLookAndFeel ("thumb_mic_angle_png", Axis::horizontal, std::nullopt) {}
 
 MixSliderLookAndFeel::MixSliderLookAndFeel()
-    : HorizontalThumbLookAndFeel ("thumb_mix_png", juce::Rectangle<int> (20, 10, 153, 6)) {}
+    : ThumbLookAndFeel ("thumb_mix_png", Axis::horizontal, juce::Rectangle<int> (20, 10, 153, 6)) {}
 
 PhaseSliderLookAndFeel::PhaseSliderLookAndFeel()
-    : HorizontalThumbLookAndFeel ("thumb_phase_png", juce::Rectangle<int> (20, 10, 15, 6)) {}
+    : ThumbLookAndFeel ("thumb_phase_png", Axis::horizontal, juce::Rectangle<int> (20, 10, 15, 6)) {}
 
 AimJoystickXLookAndFeel::AimJoystickXLookAndFeel()
-    : HorizontalThumbLookAndFeel ("aim_marker_png", juce::Rectangle<int> (16, 10, 52, 6)) {}
+    : ThumbLookAndFeel ("aim_marker_png", Axis::horizontal, juce::Rectangle<int> (16, 10, 52, 6)) {}
 
 VerticalSliderLookAndFeel::VerticalSliderLookAndFeel()
-    : VerticalThumbLookAndFeel ("thumb_vertical_png", { 3, 22, 70, 193 }) {}
+    : ThumbLookAndFeel ("thumb_vertical_png", Axis::vertical, juce::Rectangle<int> (3, 22, 70, 193)) {}
 
 AimJoystickZLookAndFeel::AimJoystickZLookAndFeel()
-    : VerticalThumbLookAndFeel ("aim_marker_png", { 10, 16, 6, 52 }) {}
+    : ThumbLookAndFeel ("aim_marker_png", Axis::vertical, juce::Rectangle<int> (10, 16, 6, 52)) {}
 
 SmallKnobSliderLookAndFeel::SmallKnobSliderLookAndFeel() : TurningKnobLookAndFeel ({ -4, 0, 61, 61 }) {}
 RegularKnobSliderLookAndFeel::RegularKnobSliderLookAndFeel() : TurningKnobLookAndFeel ({ -9, -8, 76, 76 }) {}

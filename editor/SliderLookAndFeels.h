@@ -9,11 +9,13 @@
     that turns. The three drawings live in the bases below; the named classes pick the
     picture and the slider rectangle. */
 
-/** Draws a horizontal slider as its thumb at half the picture's stored size, centred on
-    the value's position; other styles fall back to V4. */
-class HorizontalThumbLookAndFeel : public juce::LookAndFeel_V4
+/** Draws a linear slider as its thumb at half the picture's stored size, centred on the
+    value's position along the axis; sliders of the other orientation fall back to V4. */
+class ThumbLookAndFeel : public juce::LookAndFeel_V4
 {
 public:
+    enum class Axis { horizontal, vertical };
+
     void drawLinearSlider (juce::Graphics&, int x, int y, int width, int height,
                            float sliderPos, float minSliderPos, float maxSliderPos,
                            juce::Slider::SliderStyle, juce::Slider&) override;
@@ -22,28 +24,11 @@ public:
     juce::Image image;
 
 protected:
-    HorizontalThumbLookAndFeel (const char* resourceName, std::optional<juce::Rectangle<int>> sliderBounds);
+    ThumbLookAndFeel (const char* resourceName, Axis, std::optional<juce::Rectangle<int>> sliderBounds);
 
 private:
+    Axis axis;
     std::optional<juce::Rectangle<int>> layout;
-};
-
-/** The same with the axes exchanged, for vertical sliders. */
-class VerticalThumbLookAndFeel : public juce::LookAndFeel_V4
-{
-public:
-    void drawLinearSlider (juce::Graphics&, int x, int y, int width, int height,
-                           float sliderPos, float minSliderPos, float maxSliderPos,
-                           juce::Slider::SliderStyle, juce::Slider&) override;
-    juce::Slider::SliderLayout getSliderLayout (juce::Slider&) override;
-
-    juce::Image image;
-
-protected:
-    VerticalThumbLookAndFeel (const char* resourceName, juce::Rectangle<int> sliderBounds);
-
-private:
-    juce::Rectangle<int> layout;
 };
 
 /** Turns the knob picture by up to 117 degrees either side of straight up, drawn larger
@@ -68,39 +53,39 @@ private:
     juce::Rectangle<int> layout;
 };
 
-class MicDegreeSliderLookAndFeel : public HorizontalThumbLookAndFeel
+class MicDegreeSliderLookAndFeel : public ThumbLookAndFeel
 {
 public:
     MicDegreeSliderLookAndFeel();
 };
 
-class MixSliderLookAndFeel : public HorizontalThumbLookAndFeel
+class MixSliderLookAndFeel : public ThumbLookAndFeel
 {
 public:
     MixSliderLookAndFeel();
 };
 
-class PhaseSliderLookAndFeel : public HorizontalThumbLookAndFeel
+class PhaseSliderLookAndFeel : public ThumbLookAndFeel
 {
 public:
     PhaseSliderLookAndFeel();
 };
 
-class VerticalSliderLookAndFeel : public VerticalThumbLookAndFeel
+class VerticalSliderLookAndFeel : public ThumbLookAndFeel
 {
 public:
     VerticalSliderLookAndFeel();
 };
 
 /** The aim control's hidden X slider: its thumb is the aim marker. */
-class AimJoystickXLookAndFeel : public HorizontalThumbLookAndFeel
+class AimJoystickXLookAndFeel : public ThumbLookAndFeel
 {
 public:
     AimJoystickXLookAndFeel();
 };
 
 /** The aim control's hidden Z slider. */
-class AimJoystickZLookAndFeel : public VerticalThumbLookAndFeel
+class AimJoystickZLookAndFeel : public ThumbLookAndFeel
 {
 public:
     AimJoystickZLookAndFeel();

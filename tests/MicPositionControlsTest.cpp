@@ -70,6 +70,28 @@ TEST_F (AimJoystickTest, ParameterChangesMoveTheSlidersWithoutAGesture)
     EXPECT_EQ (rig.raw ("micAimX1"), -3.0f);
 }
 
+TEST_F (AimJoystickTest, AutomationFromAHostThreadIsNeverSentBackAsAUserMove)
+{
+    // While the slider catches up with one value the host has already moved on: the value
+    // it catches up with must not go back to the host as a gesture.
+    std::atomic<bool> done { false };
+    std::thread host ([&]
+    {
+        for (int i = 0; i < 20000; ++i)
+            rig.setRaw ("micAimX1", (float) (i % 13 - 6));
+
+        rig.setRaw ("micAimX1", 5.0f);
+        done = true;
+    });
+
+    EXPECT_TRUE (gui::pumpUntil ([&] { return done && aim.xSlider->getValue() == 5.0; }, 20000));
+    host.join();
+    gui::pumpPending();
+
+    EXPECT_FALSE (xLog.text().contains ("begin"));
+    EXPECT_EQ (rig.raw ("micAimX1"), 5.0f);
+}
+
 TEST_F (AimJoystickTest, SettingASliderFromCodeIsOneCompleteGesture)
 {
     // As the arrows, the joystick knob and the touch area do through the slot editor and the editor.
