@@ -685,7 +685,10 @@ TEST (ChoicePickers, SurviveDeletionWhileTheirParameterChangesOnAnotherThread)
         std::thread host ([&]
         {
             for (int i = 0; running; ++i)
+            {
                 rig.setRaw (c.parameterId, i % 2 == 0 ? c.first : c.second);
+                std::this_thread::sleep_for (std::chrono::microseconds (200));   // one change a host block
+            }
         });
 
         for (int round = 0; round < 40; ++round)

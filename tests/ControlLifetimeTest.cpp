@@ -7,6 +7,7 @@
 #include "editor/ToggleButton.h"
 
 #include <atomic>
+#include <thread>
 
 TEST (ControlLifetime, DeletedInTheMiddleOfADragEndsTheHostGesture)
 {
@@ -83,8 +84,14 @@ TEST (ControlLifetime, ControlsComeAndGoWhileAHostThreadAutomatesTheirParameters
         juce::Random random (7);
 
         while (! stop)
+        {
             for (const char* id : automated)
                 rig.parameter (id).setValueNotifyingHost (random.nextFloat());
+
+            // A host hands automation over with its audio blocks: a thread that never
+            // pauses would keep the message loop busy with catching up for good.
+            std::this_thread::sleep_for (std::chrono::microseconds (200));
+        }
     });
 
     for (int round = 0; round < 150; ++round)

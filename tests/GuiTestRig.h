@@ -148,9 +148,8 @@ private:
         auto* peer = target.getPeer();
         ASSERT_NE (peer, nullptr);
 
-        juce::ModifierKeys::currentModifiers = juce::ModifierKeys::currentModifiers
-                                                   .withoutMouseButtons()
-                                                   .withFlags (buttons.getRawFlags());
+        // The keys and buttons given are all that is held: nothing stays down after a test.
+        juce::ModifierKeys::currentModifiers = buttons;
         peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse,
                                 positionInPeer (target, local),
                                 juce::ModifierKeys::currentModifiers,
@@ -164,9 +163,24 @@ private:
         return target.getPeer()->getComponent().getLocalPoint (&target, local);
     }
 
-    juce::int64 nextTime() { return time += 20; }
+    juce::int64 nextTime() { time += 20; return time; }
 
-    juce::int64 time = juce::Time::currentTimeMillis();
+    // JUCE remembers the last click of the process: event times keep rising from one Mouse
+    // to the next, or a new test's first click could count as a double click with an old one.
+    struct EventClock
+    {
+        EventClock() : value (juce::jmax (last(), juce::Time::currentTimeMillis()) + 1000) {}
+        ~EventClock() { last() = value; }
+
+        EventClock& operator+= (juce::int64 step) { value += step; return *this; }
+        operator juce::int64() const { return value; }
+
+        static juce::int64& last() { static juce::int64 t = 0; return t; }
+
+        juce::int64 value;
+    };
+
+    EventClock time;
 };
 
 /** Gives the component keyboard focus and presses a key into its window, as a user's

@@ -449,6 +449,7 @@ TEST (MicPositionControls, SurviveDeletionWhileTheirParametersChangeOnAnotherThr
         {
             rig.setRaw ("micAimX1", (float) (i % 13 - 6));
             rig.setRaw ("micAimZ1", (float) -(i % 3));
+            std::this_thread::sleep_for (std::chrono::microseconds (200));   // one change a host block
         }
     });
 
