@@ -176,35 +176,27 @@ void SlotEditor::wireCallbacks()
     // The engine applies the offset while it reads a response.
     offsetKnob->slider->onDragEnd = [this] { hideBubble(); reloadImpulse(); };
 
-    lowCutKnob->slider->onDragStart = [this] { draggedCut = 1; showKnobValue (*lowCutKnob, 4); };
-    lowCutKnob->slider->onValueChange = [this]
+    // Dragging one cut knob while the link is on moves the other by the same step.
+    const auto wireCut = [this] (KnobSlider& cut, KnobSlider& other, int which, int format, int& last, int& otherLast)
     {
-        if (draggedCut == 1)
+        cut.slider->onDragStart = [this, &cut, which, format] { draggedCut = which; showKnobValue (cut, format); };
+        cut.slider->onValueChange = [this, &cut, &other, which, format, &last, &otherLast]
         {
-            if (valueTreeState.getRawParameterValue (linkCutId)->load() != 0.0f)
-                linkCut (*lowCutKnob->slider, *highCutKnob->slider, lastLowCut, lastHighCut);
+            if (draggedCut == which)
+            {
+                if (valueTreeState.getRawParameterValue (linkCutId)->load() != 0.0f)
+                    linkCut (*cut.slider, *other.slider, last, otherLast);
 
-            showKnobValue (*lowCutKnob, 4);
-        }
+                showKnobValue (cut, format);
+            }
 
-        lastLowCut = truncated (lowCutKnob->slider->getValue());
+            last = truncated (cut.slider->getValue());
+        };
+        cut.slider->onDragEnd = [this] { draggedCut = 0; hideBubble(); };
     };
-    lowCutKnob->slider->onDragEnd = [this] { draggedCut = 0; hideBubble(); };
 
-    highCutKnob->slider->onDragStart = [this] { draggedCut = 2; showKnobValue (*highCutKnob, 5); };
-    highCutKnob->slider->onValueChange = [this]
-    {
-        if (draggedCut == 2)
-        {
-            if (valueTreeState.getRawParameterValue (linkCutId)->load() != 0.0f)
-                linkCut (*highCutKnob->slider, *lowCutKnob->slider, lastHighCut, lastLowCut);
-
-            showKnobValue (*highCutKnob, 5);
-        }
-
-        lastHighCut = truncated (highCutKnob->slider->getValue());
-    };
-    highCutKnob->slider->onDragEnd = [this] { draggedCut = 0; hideBubble(); };
+    wireCut (*lowCutKnob, *highCutKnob, 1, 4, lastLowCut, lastHighCut);
+    wireCut (*highCutKnob, *lowCutKnob, 2, 5, lastHighCut, lastLowCut);
 
     // One press moves one step; holding keeps stepping only through the joystick knob.
     // A click released before the pressed look was painted makes JUCE flash that look
