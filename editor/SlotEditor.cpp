@@ -200,40 +200,36 @@ void SlotEditor::wireCallbacks()
 
     // One press moves one step; holding keeps stepping only through the joystick knob.
     // A click released before the pressed look was painted makes JUCE flash that look
-    // after the release: that is no second press.
-    auto arrowStep = [this] (juce::Button& arrow, std::function<void()> step)
+    // after the release: that is no second press. Each arrow moves one position
+    // parameter one step, up to its last position.
+    struct ArrowMove
     {
-        if (arrow.getState() == juce::Button::buttonDown && arrow.isMouseButtonDown())
-            step();
-        else
-            centreJoystick();
+        juce::ShapeButton* arrow;
+        const char* parameter;
+        int step, limit;
     };
 
-    auto& up = arrowJoystick->upArrow->shapeButton;
-    auto& left = arrowJoystick->leftArrow->shapeButton;
-    auto& right = arrowJoystick->rightArrow->shapeButton;
-    auto& down = arrowJoystick->downArrow->shapeButton;
+    for (const auto move : { ArrowMove { &arrowJoystick->upArrow->shapeButton, ID::micAimZ, 1, 2 },
+                             ArrowMove { &arrowJoystick->leftArrow->shapeButton, ID::micAimX, -1, -6 },
+                             ArrowMove { &arrowJoystick->rightArrow->shapeButton, ID::micAimX, 1, 6 },
+                             ArrowMove { &arrowJoystick->downArrow->shapeButton, ID::micAimZ, -1, -2 } })
+    {
+        move.arrow->onStateChange = [this, move]
+        {
+            if (move.arrow->getState() != juce::Button::buttonDown || ! move.arrow->isMouseButtonDown())
+            {
+                centreJoystick();
+                return;
+            }
 
-    up.onStateChange = [this, arrowStep, &up]
-    {
-        arrowStep (up, [this] { if (const auto z = truncated (zSlider().getValue()); z < 2)
-                                    setParameterAsGesture (valueTreeState, slotParameter (ID::micAimZ), (float) (z + 1)); });
-    };
-    left.onStateChange = [this, arrowStep, &left]
-    {
-        arrowStep (left, [this] { if (const auto x = truncated (xSlider().getValue()); x > -6)
-                                      setParameterAsGesture (valueTreeState, slotParameter (ID::micAimX), (float) (x - 1)); });
-    };
-    right.onStateChange = [this, arrowStep, &right]
-    {
-        arrowStep (right, [this] { if (const auto x = truncated (xSlider().getValue()); x < 6)
-                                       setParameterAsGesture (valueTreeState, slotParameter (ID::micAimX), (float) (x + 1)); });
-    };
-    down.onStateChange = [this, arrowStep, &down]
-    {
-        arrowStep (down, [this] { if (const auto z = truncated (zSlider().getValue()); z > -2)
-                                      setParameterAsGesture (valueTreeState, slotParameter (ID::micAimZ), (float) (z - 1)); });
-    };
+            const auto& slider = move.parameter == ID::micAimX ? xSlider() : zSlider();
+
+            const auto position = truncated (slider.getValue());
+
+            if (move.step > 0 ? position < move.limit : position > move.limit)
+                setParameterAsGesture (valueTreeState, slotParameter (move.parameter), (float) (position + move.step));
+        };
+    }
 
     bypassToggle->button->onClick = [this] { bypassOverlay->setVisible (bypassToggle->button->getToggleState()); };
 
