@@ -99,6 +99,14 @@ DSPmain::DSPmain (juce::AudioProcessorValueTreeState& tree,
     for (const auto& id : sourceParameterIds())
         valueTreeState.addParameterListener (id, this);
 
+    jassert (sourceParameterIds().size() == (int) std::size (sourceParameters));
+
+    for (int index = 0; index < sourceParameterIds().size(); ++index)
+        sourceParameters[index] = valueTreeState.getParameter (sourceParameterIds()[index]);
+
+    offsetParameters[0] = valueTreeState.getParameter (ids[offset1]);
+    offsetParameters[1] = valueTreeState.getParameter (ids[offset2]);
+
     lateRequestThread = std::make_unique<LateRequestThread> (*this);
     lateRequestThread->startThread();
 }

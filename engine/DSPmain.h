@@ -237,6 +237,13 @@ private:
     // Raw values of the tracked parameters, looked up once.
     std::atomic<float>* trackedValues[numTracked] {};
 
+    // A parameter holds its new value before any listener hears of it, the raw value only
+    // once the tree's own listener has run: a load that reads the raw values in between
+    // would load what an editor has just replaced.
+    juce::RangedAudioParameter* sourceParameters[10] {};
+    juce::RangedAudioParameter* offsetParameters[2] {};
+    int currentInt (const juce::RangedAudioParameter*) const;
+
     class LateRequestThread;
     std::unique_ptr<LateRequestThread> lateRequestThread;
 

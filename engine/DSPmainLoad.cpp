@@ -39,11 +39,15 @@ bool DSPmain::SlotSource::operator== (const SlotSource& other) const
         && positionCode == other.positionCode && offsetSamples == other.offsetSamples;
 }
 
+int DSPmain::currentInt (const juce::RangedAudioParameter* parameter) const
+{
+    return parameter == nullptr ? 0 : (int) parameter->convertFrom0to1 (parameter->getValue());
+}
+
 DSPmain::SlotSource DSPmain::sourceFromParameters (int slotIndex) const
 {
-    const auto& ids = sourceParameterIds();
     const int first = slotIndex * 5;
-    const auto read = [&] (int which) { return ParameterSet::readInt (valueTreeState, ids[first + which]); };
+    const auto read = [&] (int which) { return currentInt (sourceParameters[first + which]); };
 
     return { read (0), read (1), MicPositionCode::fromSteps (read (2), read (3), read (4)), slotOffsetSamples[slotIndex] };
 }
@@ -75,10 +79,8 @@ void DSPmain::reloadMarkedSlots (EngineLock&)
         if (! isMarkedAndLoaded (slotIndex))
             continue;
 
-        // The offset's own request may still be on its way; its raw value is already there.
-        const auto offsetIndex = (Tracked) (offset1 + slotIndex);
-
-        if (const int offset = offsetSamples (readInt (offsetIndex)); offset != slotOffsetSamples[slotIndex])
+        // The offset's own request may still be on its way; its value is already there.
+        if (const int offset = offsetSamples (currentInt (offsetParameters[slotIndex])); offset != slotOffsetSamples[slotIndex])
             slotOffsetSamples[slotIndex] = offset;
 
         // A burst of changes ends here once: the slot loads the latest values only.

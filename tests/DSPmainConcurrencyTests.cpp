@@ -1,6 +1,8 @@
 #include "EngineTestRig.h"
 #include "ProcessorTestRig.h"
 
+#include "engine/MicPositionCode.h"
+
 #include <future>
 #include <thread>
 
@@ -301,4 +303,50 @@ TEST (DSPmainConcurrency, AStalledReloadNeverStallsTheAudioCallback)
     }
 
     EXPECT_TRUE (changed);
+}
+
+TEST (DSPmainConcurrency, AReloadInTheBackgroundNeverUndoesALoadOfTheNewerValue)
+{
+    ProcessorTestRig rig (true);
+    rig.prepare (48000.0, 256);
+    rig.processSilence (256);
+    ASSERT_TRUE (rig.waitForResponse (256));
+
+    auto& engine = *rig.processor->dspMain;
+    auto& x = *rig.processor->parameterTree.getParameter (slotId (ID::micAimX, 1));
+    const auto copyOfSlot = [&] { return channelOf (engine.slotImpulse[0], 0); };
+
+    // Added after the engine's, so it hears each change first, as an editor's slider does:
+    // it loads the new position, and the background thread then runs a reload of the
+    // slot before the engine has heard of the change.
+    struct HeardFirst : juce::AudioProcessorParameter::Listener
+    {
+        HeardFirst (DSPmain& e, juce::RangedAudioParameter& p) : engine (e), parameter (p) {}
+
+        void parameterValueChanged (int, float value) override
+        {
+            engine.loadImpulse (ProcessorTestRig::slot1Cabinet, ProcessorTestRig::slot1Microphone,
+                                MicPositionCode::fromSteps ((int) parameter.convertFrom0to1 (value), 0, 0), "1");
+            engine.parameterChanged (slotId (ID::micDegree, 1), 0.0f);
+
+            auto idle = DSPmainTestAccess::holdWhenIdle (engine);
+            loaded = channelOf (engine.slotImpulse[0], 0);
+        }
+
+        void parameterGestureChanged (int, bool) override {}
+
+        DSPmain& engine;
+        juce::RangedAudioParameter& parameter;
+        std::vector<float> loaded;
+    } heardFirst (engine, x);
+
+    const auto before = [&] { auto idle = DSPmainTestAccess::holdWhenIdle (engine); return copyOfSlot(); }();
+
+    x.addListener (&heardFirst);
+    x.setValueNotifyingHost (x.convertTo0to1 (4.0f));
+    x.removeListener (&heardFirst);
+
+    auto idle = DSPmainTestAccess::holdWhenIdle (engine);
+    EXPECT_NE (copyOfSlot(), before);
+    EXPECT_EQ (heardFirst.loaded, copyOfSlot());
 }
