@@ -42,6 +42,13 @@ namespace
     // Generous: a call that waits for the held lock would never finish in time.
     constexpr auto noWait = std::chrono::seconds (5);
 
+    bool playingWithTheResponseIn (ProcessorTestRig& rig)
+    {
+        rig.prepare (48000.0, 256);
+        rig.processSilence (256);
+        return rig.waitForResponse (256);
+    }
+
     template <typename Fn>
     bool finishesWhileTheEngineIsBusy (Fn&& fn)
     {
@@ -259,9 +266,7 @@ TEST (DSPmainConcurrency, LoadsChangesAndAudioOnSeveralThreadsEndInTheLatestSett
 TEST (DSPmainConcurrency, AStalledReloadNeverStallsTheAudioCallback)
 {
     ProcessorTestRig rig (true);
-    rig.prepare (48000.0, 256);
-    rig.processSilence (256);
-    ASSERT_TRUE (rig.waitForResponse (256));
+    ASSERT_TRUE (playingWithTheResponseIn (rig));
 
     auto& engine = *rig.processor->dspMain;
     const auto clickAnswer = [&]
@@ -308,9 +313,7 @@ TEST (DSPmainConcurrency, AStalledReloadNeverStallsTheAudioCallback)
 TEST (DSPmainConcurrency, AReloadInTheBackgroundNeverUndoesALoadOfTheNewerValue)
 {
     ProcessorTestRig rig (true);
-    rig.prepare (48000.0, 256);
-    rig.processSilence (256);
-    ASSERT_TRUE (rig.waitForResponse (256));
+    ASSERT_TRUE (playingWithTheResponseIn (rig));
 
     auto& engine = *rig.processor->dspMain;
     auto& x = *rig.processor->parameterTree.getParameter (slotId (ID::micAimX, 1));
