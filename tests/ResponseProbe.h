@@ -21,17 +21,19 @@ namespace responseProbe
         }
     }
 
+    constexpr int burstLength = 512, answerLength = 12288;
+
     /** Flushes the convolution with silence (longer than the response and its fade),
-        then records both channels' answer to a 512-sample noise burst: 12288 samples a channel. */
+        then records the answer to a 512-sample noise burst: the first channel's 12288
+        samples, then the second's. */
     inline std::vector<float> probe (juce::AudioProcessor& processor, int blockSize)
     {
-        constexpr int burstLength = 512, answerLength = 12288;
         processSilence (processor, blockSize, 16384);
 
         juce::Random random (17);
         juce::AudioBuffer<float> buffer (2, blockSize);
         juce::MidiBuffer midi;
-        std::vector<float> answer;
+        std::vector<float> answer (2 * (size_t) answerLength);
 
         for (int done = 0; done < answerLength; done += blockSize)
         {
@@ -42,9 +44,11 @@ namespace responseProbe
                     buffer.setSample (channel, i, random.nextFloat() - 0.5f);
 
             processor.processBlock (buffer, midi);
+            const int kept = juce::jmin (blockSize, answerLength - done);
 
             for (int channel = 0; channel < 2; ++channel)
-                answer.insert (answer.end(), buffer.getReadPointer (channel), buffer.getReadPointer (channel) + blockSize);
+                std::copy (buffer.getReadPointer (channel), buffer.getReadPointer (channel) + kept,
+                           answer.begin() + channel * answerLength + done);
         }
 
         return answer;
@@ -58,6 +62,17 @@ namespace responseProbe
             peak = juce::jmax (peak, std::abs (s));
 
         return peak;
+    }
+
+    /** Whether an answer goes on after the burst in the first channel, as a cabinet's does:
+        a convolution without its first response passes the burst on unchanged. */
+    inline bool ringsOnAfterTheBurst (const std::vector<float>& answer)
+    {
+        if (answer.size() < (size_t) answerLength)
+            return false;
+
+        const std::vector<float> after (answer.begin() + burstLength, answer.begin() + answerLength);
+        return peakOf (after) > 1.0e-3f * peakOf (answer);
     }
 
     /** Equal but for float rounding, relative to the expected answer's peak. */

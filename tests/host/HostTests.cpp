@@ -346,7 +346,9 @@ namespace
 
     std::vector<float> probe (juce::AudioPluginInstance& instance) { return responseProbe::probe (instance, 512); }
 
-    /** The answer once the instance's first response is in: two probes a while apart agree. */
+    /** The answer once the instance's first response is in: two probes a while apart agree,
+        and they ring on after the burst (a busy machine may not have built the first
+        convolution yet, which passes the burst on as it is). */
     std::vector<float> settledProbe (juce::AudioPluginInstance& instance)
     {
         const auto deadline = juce::Time::getMillisecondCounter() + 20000;
@@ -357,7 +359,8 @@ namespace
             juce::Thread::sleep (30);
             auto next = probe (instance);
 
-            if (sameWithinRounding (next, answer) && peakOf (answer) > 0.0f)
+            if (sameWithinRounding (next, answer) && peakOf (answer) > 0.0f
+                && responseProbe::ringsOnAfterTheBurst (answer))
                 return answer;
 
             answer = std::move (next);
