@@ -4,7 +4,6 @@
 #include "LibrarySettings.h"
 #include "MicPositionCode.h"
 #include "NonFiniteSamples.h"
-#include "ParameterSet.h"
 #include "XorDecryptionStream.h"
 
 void DSPmain::loadSlot (int slot)

@@ -359,8 +359,7 @@ namespace
             juce::Thread::sleep (30);
             auto next = probe (instance);
 
-            if (sameWithinRounding (next, answer) && peakOf (answer) > 0.0f
-                && responseProbe::ringsOnAfterTheBurst (answer))
+            if (sameWithinRounding (next, answer) && responseProbe::ringsOnAfterTheBurst (answer))
                 return answer;
 
             answer = std::move (next);
