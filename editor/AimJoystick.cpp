@@ -16,7 +16,9 @@ AimJoystick::AimJoystick (juce::AudioProcessorValueTreeState& state, const juce:
     zAttachment = attach (zParameterId, *zSlider);
 
     markerImage = tolvermarch::EmbeddedResources::image ("aim_marker_png");
-    markerStep = (int) xSlider->getValue();
+    // The slider may not have been given its value yet (an editor built off the message thread).
+    if (auto* x = state.getRawParameterValue (xParameterId))
+        markerStep = (int) x->load();
 }
 
 AimJoystick::~AimJoystick()

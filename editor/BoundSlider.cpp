@@ -23,7 +23,10 @@ void BoundSlider::bind()
     {
         attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (*valueTreeState,
                                                                                              boundParameterId, *slider);
-        slider->setValue (value->load(), juce::sendNotificationAsync);
+        // Shown at once even where the attachment gives its value later (an editor built off
+        // the message thread), and never sent back: by the time a notification arrived, the
+        // parameter may have moved on.
+        slider->setValue (value->load(), juce::dontSendNotification);
     }
 
     addAndMakeVisible (*slider);

@@ -36,17 +36,6 @@ PluginAudioProcessorEditor::PluginAudioProcessorEditor (PluginAudioProcessor& p,
     outputMeter2 = std::make_unique<Meter>();
     impulseExport = std::make_unique<ImpulseExport> (processor, exportPicker->comboBox);
 
-    // The two voicing modes exclude each other.
-    wowfxButton->button->onStateChange = [this]
-    {
-        if (wowfxButton->button->getToggleState())
-            magicButton->button->setToggleState (false, juce::sendNotification);
-    };
-    magicButton->button->onStateChange = [this]
-    {
-        if (magicButton->button->getToggleState())
-            wowfxButton->button->setToggleState (false, juce::sendNotification);
-    };
     exportPicker->comboBox.onChange = [this]
     {
         // Only the user's own choice exports: automation, a preset, an A/B switch or a
@@ -100,6 +89,35 @@ PluginAudioProcessorEditor::PluginAudioProcessorEditor (PluginAudioProcessor& p,
     updateStereoToggles();
 
     setResizable (false, false);
+
+    // A host may build the editor on a thread that is not JUCE's message thread (a Linux
+    // VST3 host's first editor); the controls then take their values from the message loop.
+    // What acts on those values, and the timer, start once they have them, from the loop.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        startOnMessageThread();
+    else
+        juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<PluginAudioProcessorEditor> (this)]
+        {
+            if (safe != nullptr)
+                safe->startOnMessageThread();
+        });
+}
+
+void PluginAudioProcessorEditor::startOnMessageThread()
+{
+    // The two voicing modes exclude each other. Wired only now: a value the toggles were
+    // given when the editor opened is shown as it is.
+    wowfxButton->button->onStateChange = [this]
+    {
+        if (wowfxButton->button->getToggleState())
+            magicButton->button->setToggleState (false, juce::sendNotification);
+    };
+    magicButton->button->onStateChange = [this]
+    {
+        if (magicButton->button->getToggleState())
+            wowfxButton->button->setToggleState (false, juce::sendNotification);
+    };
+
     startTimer (128);
 }
 
@@ -258,24 +276,28 @@ void PluginAudioProcessorEditor::timerCallback()
 
     auto& engine = *processor.dspMain;
 
+    // Written by the audio thread and the bakes: a value one frame old is good enough.
+    const auto read = [] (const std::atomic<float>& value) { return value.load (std::memory_order_relaxed); };
+    const auto input = read (processor.inputLevel);
+
     for (int i = 0; i < 2; ++i)
     {
         auto level = -100.0f;
 
-        if (processor.inputLevel >= 0.001f)
+        if (input >= 0.001f)
         {
-            const auto peak = engine.slotPeak[i] * engine.slotBypassGain[i] * engine.slotMixShare[i] * processor.inputLevel;
+            const auto peak = read (engine.slotPeak[i]) * read (engine.slotBypassGain[i]) * read (engine.slotMixShare[i]) * input;
 
             if (peak > 0.0f)
                 level = juce::jmax (20.0f * std::log10 (peak), -100.0f);
         }
 
-        processor.slotLevelDb[i] = level;
+        processor.slotLevelDb[i].store (level, std::memory_order_relaxed);
         slots[i]->meter->setLevel (PluginAudioProcessor::meterSegments (level));
     }
 
-    outputMeter1->setLevel (PluginAudioProcessor::meterSegments (processor.outputLevelDb[0]));
-    outputMeter2->setLevel (PluginAudioProcessor::meterSegments (processor.outputLevelDb[1]));
+    outputMeter1->setLevel (PluginAudioProcessor::meterSegments (read (processor.outputLevelDb[0])));
+    outputMeter2->setLevel (PluginAudioProcessor::meterSegments (read (processor.outputLevelDb[1])));
 
     if (tickCount % 2 == 0)
         for (auto* slot : slots)

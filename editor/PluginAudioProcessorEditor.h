@@ -60,6 +60,9 @@ public:
     const int exportIdleItemId = ImpulseExport::exportIdleItemId;
 
 private:
+    /** What acts on the controls' values, and the timer: on the message thread, once the
+        controls have been given their values. */
+    void startOnMessageThread();
     void showBubble (bool mix);
     void hideBubbles();
     void updateStereoToggles();

@@ -55,7 +55,10 @@ SlotEditor::SlotEditor (PluginAudioProcessor& p, juce::AudioProcessorValueTreeSt
       slot (slotSuffix),
       cabinetChoice (state, ParameterSet::slotId (ID::cabinets, slotSuffix == "1" ? 1 : 2)),
       microphoneChoice (state, ParameterSet::slotId (ID::microphones, slotSuffix == "1" ? 1 : 2)),
-      swapChoice (state, ParameterSet::slotId (ID::swap, slotSuffix == "1" ? 1 : 2))
+      swapChoice (state, ParameterSet::slotId (ID::swap, slotSuffix == "1" ? 1 : 2)),
+      xChoice (state, ParameterSet::slotId (ID::micAimX, slotSuffix == "1" ? 1 : 2)),
+      zChoice (state, ParameterSet::slotId (ID::micAimZ, slotSuffix == "1" ? 1 : 2)),
+      angleChoice (state, ParameterSet::slotId (ID::micDegree, slotSuffix == "1" ? 1 : 2))
 {
     auto& catalogue = processor.catalogue;
 
@@ -124,15 +127,18 @@ SlotEditor::SlotEditor (PluginAudioProcessor& p, juce::AudioProcessorValueTreeSt
 
     linkCutId = slotParameter (ID::linkcut);
 
-    lastSwapState = swapToggle->button->getToggleState();
+    // From the parameters, not the controls: where JUCE's message thread is not the one
+    // building the editor (a Linux VST3 host's first editor), the controls only take
+    // their values later, from the message loop.
+    lastSwapState = parameterInt (ID::swap) != 0;
     easyMode->setVisible (lastSwapState);
     easyOverlay->setVisible (lastSwapState);
-    bypassOverlay->setVisible (bypassToggle->button->getToggleState());
+    bypassOverlay->setVisible (parameterInt (ID::bypass) != 0);
 
     loadSelectionFromParameters();
 
-    lastLowCut = truncated (lowCutKnob->slider->getValue());
-    lastHighCut = truncated (highCutKnob->slider->getValue());
+    lastLowCut = parameterInt (ID::lowcut);
+    lastHighCut = parameterInt (ID::highcut);
 }
 
 SlotEditor::~SlotEditor() = default;
@@ -140,6 +146,16 @@ SlotEditor::~SlotEditor() = default;
 juce::String SlotEditor::slotParameter (const char* baseName) const
 {
     return juce::String (baseName) + slot;
+}
+
+int SlotEditor::parameterInt (const char* baseName) const
+{
+    // The parameter's own value: the tree's raw copy is only updated once its listener
+    // has run, which may be after the control bound to the parameter has heard of it.
+    if (auto* parameter = valueTreeState.getParameter (slotParameter (baseName)))
+        return truncated (parameter->convertFrom0to1 (parameter->getValue()));
+
+    return 0;
 }
 
 juce::Slider& SlotEditor::xSlider() const { return *aimJoystick->xSlider; }
@@ -231,14 +247,25 @@ void SlotEditor::wireCallbacks()
         };
     }
 
-    bypassToggle->button->onClick = [this] { bypassOverlay->setVisible (bypassToggle->button->getToggleState()); };
+    bypassToggle->button->onClick = [this] { bypassOverlay->setVisible (parameterInt (ID::bypass) != 0); };
 
     cabinetPicker->comboBox.onChange = [this] { cabinetChanged(); };
     microphonePicker->comboBox.onChange = [this] { microphoneChanged(); };
 
-    micDegreeSlider->slider->onValueChange = [this] { updateMicrophone(); };
-    xSlider().onValueChange = [this] { updateMicrophone(); };
-    zSlider().onValueChange = [this] { updateMicrophone(); };
+    // A position the user chose here loads at once; one that follows its parameter
+    // (automation, a restore, a control given its value) is the engine's to load.
+    for (auto [slider, choice] : { std::pair { &micDegreeSlider->slider->onValueChange, &angleChoice },
+                                   std::pair { &xSlider().onValueChange, &xChoice },
+                                   std::pair { &zSlider().onValueChange, &zChoice } })
+    {
+        *slider = [this, choice = choice]
+        {
+            if (choice->consume())
+                updateMicrophone();
+            else
+                showMicrophone();
+        };
+    }
 
     swapToggle->button->onStateChange = [this] { swapStateChanged(); };
 
@@ -269,9 +296,10 @@ void SlotEditor::selectCabinet (int index)
     }
 
     // The cabinet may not have changed while the restored microphone is one it lacks.
-    if (cabinetAvailable (selectedCabinetId()) && ! microphoneAvailable (selectedCabinetId(), selectedMicrophoneId()))
+    // Judged from the parameter: the picker may not have been given its value yet.
+    if (cabinetAvailable (id) && ! microphoneAvailable (id, parameterInt (ID::microphones) + 1))
     {
-        currentCabinetId = selectedCabinetId();
+        currentCabinetId = id;
         selectFirstAvailableMicrophone (currentCabinetId);
     }
 }
@@ -295,6 +323,7 @@ void SlotEditor::openVendorPage()
 void SlotEditor::cabinetChanged()
 {
     const bool byUser = cabinetChoice.consume() && ! selectingInCode;
+    const bool madeHere = byUser || selectingInCode;
     const auto id = selectedCabinetId();
 
     // Nothing selected: keep the accepted cabinet; neither the tables nor the engine see -1.
@@ -317,8 +346,10 @@ void SlotEditor::cabinetChanged()
             openVendorPage();
     }
 
-    // The microphone shown must be one the cabinet has, so that picker, picture and sound agree.
-    if (! microphoneAvailable (currentCabinetId, selectedMicrophoneId()))
+    // The microphone must be one the cabinet has, so that picker, picture and sound agree.
+    // Judged from the parameter, which the picker may not show yet; while a restored state
+    // is taken up, the editor's timer judges cabinet and microphone together.
+    if (! processor.stateSyncPending.load() && ! microphoneAvailable (currentCabinetId, parameterInt (ID::microphones) + 1))
         selectFirstAvailableMicrophone (currentCabinetId);
 
     const auto shownId = selectedCabinetId();
@@ -326,7 +357,13 @@ void SlotEditor::cabinetChanged()
                                                            : juce::String();
     cabinetPicture->showGroup (cabinetFolder.substring (0, 3));
 
-    reloadImpulse();
+    // The engine reloads the slot for every change of its parameters; the user's own
+    // choice is loaded here at once, every other change only shown.
+    if (byUser)
+        reloadImpulse();
+
+    if (! madeHere)
+        return;
 
     if (const auto index = cabinetIndex (cabinetPicker->comboBox.getText()); index >= 0)
         valueTreeState.getRawParameterValue (slotParameter (ID::cabinets))->store ((float) index);
@@ -341,7 +378,12 @@ void SlotEditor::microphoneChanged()
     if (id < 1 || id > numMicrophones)
         return;
 
-    if (microphoneAvailable (currentCabinetId, id))
+    // The cabinet the parameter holds, when the library has it: its picker may not have
+    // caught up yet.
+    const auto cabinetParameterId = parameterInt (ID::cabinets) + 1;
+    const auto cabinetId = cabinetAvailable (cabinetParameterId) ? cabinetParameterId : currentCabinetId;
+
+    if (microphoneAvailable (cabinetId, id))
     {
         currentMicrophoneId = id;
     }
@@ -357,24 +399,32 @@ void SlotEditor::microphoneChanged()
             openVendorPage();
     }
 
-    updateMicrophone();
+    if (byUser)
+        updateMicrophone();
+    else
+        showMicrophone();
 }
 
 void SlotEditor::loadSelectionFromParameters()
 {
-    const auto cabinet = truncated (valueTreeState.getRawParameterValue (slotParameter (ID::cabinets))->load());
+    // The parameters are the accepted choices: where JUCE's message thread is not the one
+    // building the editor, the pickers and sliders only take their values later.
+    const auto cabinet = parameterInt (ID::cabinets);
     currentCabinetId = cabinet + 1;
     cabinetFolder = cabinet >= 0 && cabinet < numCabinets ? processor.catalogue.cabinetFolderNames[cabinet]
                                                           : juce::String();
     cabinetPicture->showGroup (cabinetFolder.substring (0, 3));
 
-    // Where JUCE's message thread is not the one building the editor (some hosts), the
-    // picker only takes the parameter's value later: the parameter is the accepted choice.
-    currentMicrophoneId = selectedMicrophoneId();
+    currentMicrophoneId = parameterInt (ID::microphones) + 1;
+    microphoneName = juce::isPositiveAndBelow (currentMicrophoneId - 1, numMicrophones)
+                         ? CabinetTable::microphoneName (currentMicrophoneId - 1)
+                         : juce::String();
+    microphonePicture->showMicrophone (microphoneName, parameterInt (ID::micDegree), parameterInt (ID::micAimX),
+                                       parameterInt (ID::micAimZ));
+}
 
-    if (currentMicrophoneId < 1 || currentMicrophoneId > numMicrophones)
-        currentMicrophoneId = truncated (valueTreeState.getRawParameterValue (slotParameter (ID::microphones))->load()) + 1;
-
+void SlotEditor::showMicrophone()
+{
     microphoneName = microphonePicker->comboBox.getText();
     microphonePicture->showMicrophone (microphoneName, truncated (micDegreeSlider->slider->getValue()),
                                        truncated (xSlider().getValue()), truncated (zSlider().getValue()));
@@ -382,9 +432,7 @@ void SlotEditor::loadSelectionFromParameters()
 
 void SlotEditor::updateMicrophone()
 {
-    microphoneName = microphonePicker->comboBox.getText();
-    microphonePicture->showMicrophone (microphoneName, truncated (micDegreeSlider->slider->getValue()),
-                                       truncated (xSlider().getValue()), truncated (zSlider().getValue()));
+    showMicrophone();
     reloadImpulse();
 }
 
@@ -426,8 +474,9 @@ void SlotEditor::applyEasySlider()
 
 void SlotEditor::swapStateChanged()
 {
-    // JUCE also calls this on hover and press; only a real change of the toggle counts.
-    const auto on = swapToggle->button->getToggleState();
+    // JUCE also calls this on hover and press; only a real change of the parameter counts,
+    // whether or not the toggle has been given its value yet.
+    const auto on = parameterInt (ID::swap) != 0;
     const bool byUser = swapChoice.consume();
 
     if (on == lastSwapState)
@@ -437,10 +486,13 @@ void SlotEditor::swapStateChanged()
     easyMode->setVisible (on);
     easyOverlay->setVisible (on);
 
-    if (! on)
-        reloadImpulse();
-    else if (byUser)
+    if (! byUser)
+        return;
+
+    if (on)
         applyEasySlider();
+    else
+        reloadImpulse();
 }
 
 void SlotEditor::stepMicPosition (int direction)

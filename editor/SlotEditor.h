@@ -42,6 +42,8 @@ public:
 
     void loadSelectionFromParameters();
     void updateMicrophone();
+    /** Shows the pickers' microphone at the sliders' position without loading it. */
+    void showMicrophone();
     void reloadImpulse();
     void applyEasySlider();
     void cabinetChanged();
@@ -88,6 +90,7 @@ public:
 
 private:
     juce::String slotParameter (const char* baseName) const;
+    int parameterInt (const char* baseName) const;
     juce::Slider& xSlider() const;
     juce::Slider& zSlider() const;
     int selectedCabinetId() const;
@@ -100,8 +103,8 @@ private:
     void hideBubble();
     void wireCallbacks();
 
-    // Which changes of the pickers and the swap toggle the user made in this editor.
-    UserChoiceWatch cabinetChoice, microphoneChoice, swapChoice;
+    // Which changes of the pickers, the swap toggle and the position the user made in this editor.
+    UserChoiceWatch cabinetChoice, microphoneChoice, swapChoice, xChoice, zChoice, angleChoice;
     // Set while the slot editor selects in a picker itself: no such change is the user's.
     bool selectingInCode = false;
     // A microphone refusal selects again asynchronously; its change is not the user's either.

@@ -120,14 +120,15 @@ public:
     juce::dsp::Gain<float> slotGain[2];
     juce::dsp::ProcessorChain<StereoFilter, StereoFilter> slotCutFilters[2];
 
-    float slotBypassGain[2] { 1.0f, 1.0f };
+    // Read by the editor's meters while a bake writes them.
+    std::atomic<float> slotBypassGain[2] { 1.0f, 1.0f };
     int slotOffsetSamples[2] { 0, 0 };
     const int irLength = 9644;
     float slotPan[2] { 0.0f, 0.0f };
     float slotLowCutHz[2] { 20.0f, 20.0f };
     float slotHighCutHz[2] { 20000.0f, 20000.0f };
     float slotPolarity[2] { 1.0f, 1.0f };
-    float slotMixShare[2] { 0.0f, 0.0f };
+    std::atomic<float> slotMixShare[2] { 0.0f, 0.0f };
     bool slotEasyMode[2] { false, false };
     int slotEasySlider[2] { 5, 5 };
     double cutFilterQ = 0.0;
@@ -169,7 +170,7 @@ public:
 
     juce::dsp::Gain<float> exportGain;
 
-    float slotPeak[2] { 0.0f, 0.0f };
+    std::atomic<float> slotPeak[2] { 0.0f, 0.0f };
 
 private:
     friend struct DSPmainTestAccess;

@@ -83,9 +83,9 @@ public:
 
     // Meter levels in dB (floor -100), written on one thread and read on another;
     // a stale value shows for one refresh at most.
-    float slotLevelDb[2] { -100.0f, -100.0f };
-    float outputLevelDb[2] { -100.0f, -100.0f };
-    float inputLevel = 0.0f;
+    std::atomic<float> slotLevelDb[2] { -100.0f, -100.0f };
+    std::atomic<float> outputLevelDb[2] { -100.0f, -100.0f };
+    std::atomic<float> inputLevel { 0.0f };
 
     // The maximum block size of the last prepareToPlay; longer blocks are processed in slices of it.
     double currentBlockSize = 1024.0;

@@ -98,15 +98,16 @@ void PluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 
     if ((int) powerValue->load() == 0)
     {
-        slotLevelDb[0] = slotLevelDb[1] = -100.0f;
-        outputLevelDb[0] = outputLevelDb[1] = -100.0f;
+        for (auto* level : { &slotLevelDb[0], &slotLevelDb[1], &outputLevelDb[0], &outputLevelDb[1] })
+            level->store (-100.0f, std::memory_order_relaxed);
+
         return;
     }
 
     if (numInputs == 1 && numOutputs == 2 && buffer.getNumChannels() >= 2)
         buffer.copyFrom (1, 0, buffer, 0, 0, numSamples);
 
-    inputLevel = buffer.getMagnitude (0, 0, numSamples);
+    inputLevel.store (buffer.getMagnitude (0, 0, numSamples), std::memory_order_relaxed);
 
     juce::dsp::AudioBlock<float> block (buffer);
 
@@ -153,8 +154,9 @@ void PluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     outputGain.setGainLinear (outputGainTarget);
     outputGain.process (juce::dsp::ProcessContextReplacing<float> (block));
 
-    outputLevelDb[0] = peakToDecibels (buffer.getMagnitude (0, 0, numSamples));
-    outputLevelDb[1] = numOutputs > 1 && buffer.getNumChannels() > 1
-                           ? peakToDecibels (buffer.getMagnitude (1, 0, numSamples))
-                           : -100.0f;
+    outputLevelDb[0].store (peakToDecibels (buffer.getMagnitude (0, 0, numSamples)), std::memory_order_relaxed);
+    outputLevelDb[1].store (numOutputs > 1 && buffer.getNumChannels() > 1
+                                ? peakToDecibels (buffer.getMagnitude (1, 0, numSamples))
+                                : -100.0f,
+                            std::memory_order_relaxed);
 }

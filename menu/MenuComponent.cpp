@@ -68,6 +68,20 @@ MenuComponent::MenuComponent (PresetManager& manager)
     else
         setSize (fallbackWidth, fallbackHeight);
 
+    // A host may build the strip on a thread that is not JUCE's message thread (a Linux
+    // VST3 host's first editor): the update check and the timer then start from the loop.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        startOnMessageThread();
+    else
+        juce::MessageManager::callAsync ([safe = SafePointer<MenuComponent> (this)]
+        {
+            if (safe != nullptr)
+                safe->startOnMessageThread();
+        });
+}
+
+void MenuComponent::startOnMessageThread()
+{
     // The check runs off the message thread; its answer arrives only while the strip exists.
     presetManager.checkForUpdate (*this, [safe = SafePointer<MenuComponent> (this)] (bool available)
     {

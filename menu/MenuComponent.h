@@ -83,6 +83,8 @@ public:
     PresetManager& presetManager;
 
 private:
+    /** The update check and the timer, which belong to the message thread. */
+    void startOnMessageThread();
     void stepPreset (int delta);
     void switchMemory (int memory);
     void copyMemory();

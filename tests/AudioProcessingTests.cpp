@@ -116,11 +116,11 @@ TEST (AudioProcessing, PowerOffPassesTheInputThroughAndShowsSilence)
         ASSERT_EQ (buffer.getSample (1, i), 0.0f) << i;
     }
 
-    EXPECT_EQ (rig.processor->inputLevel, inputLevel);
+    EXPECT_EQ (rig.processor->inputLevel.load(), inputLevel);
 
-    for (auto level : { rig.processor->outputLevelDb[0], rig.processor->outputLevelDb[1],
-                        rig.processor->slotLevelDb[0], rig.processor->slotLevelDb[1] })
-        EXPECT_EQ (level, -100.0f);
+    for (auto* level : { &rig.processor->outputLevelDb[0], &rig.processor->outputLevelDb[1],
+                         &rig.processor->slotLevelDb[0], &rig.processor->slotLevelDb[1] })
+        EXPECT_EQ (level->load(), -100.0f);
 }
 
 TEST (AudioProcessing, OutputLevelsAreDecibelsOfThePeak)

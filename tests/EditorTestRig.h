@@ -119,13 +119,27 @@ struct EditorRig
 
     static juce::String slotId (const char* base, int slot) { return ParameterSet::slotId (base, slot); }
 
-    /** What the engine holds in a slot (0 or 1). */
+    /** What the engine holds in a slot (0 or 1), read under the engine's lock: its
+        background thread reloads a slot whose parameters change. */
     std::vector<float> slotResponse (int index)
     {
-        const auto& buffer = processor->dspMain->slotImpulse[index];
-        return buffer.getNumSamples() == 0 ? std::vector<float>()
-                                           : std::vector<float> (buffer.getReadPointer (0),
-                                                                 buffer.getReadPointer (0) + buffer.getNumSamples());
+        std::vector<float> copy;
+
+        processor->dspMain->withExportCopy ([&] (const juce::AudioBuffer<float>&, juce::dsp::Gain<float>&)
+        {
+            const auto& buffer = processor->dspMain->slotImpulse[index];
+
+            if (buffer.getNumSamples() > 0)
+                copy.assign (buffer.getReadPointer (0), buffer.getReadPointer (0) + buffer.getNumSamples());
+        });
+
+        return copy;
+    }
+
+    /** Waits until the engine holds this response in a slot. */
+    bool slotBecomes (int index, const std::vector<float>& expected)
+    {
+        return gui::pumpUntil ([&] { return slotResponse (index) == expected; }, 10000);
     }
 
     /** The response a load of this entry gives, read by a second processor on the same library. */

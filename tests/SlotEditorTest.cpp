@@ -158,6 +158,9 @@ TEST (SlotEditor, PositionCodesFollowTheSliders)
     GUI_TEST_NEEDS_DISPLAY();
     EditorRig rig;
 
+    // The engine reloads a loaded slot that automation moves; the editor only shows it.
+    rig.slot (1).reloadImpulse();
+
     struct Case { int x, z, angle; };
 
     for (const auto& c : { Case { -3, -2, 0 }, Case { 0, 0, 1 }, Case { 6, -1, 2 } })
@@ -167,7 +170,7 @@ TEST (SlotEditor, PositionCodesFollowTheSliders)
         rig.automate (EditorRig::slotId (ID::micDegree, 1), (float) c.angle);
         gui::pumpPending();
 
-        EXPECT_EQ (rig.slotResponse (0), rig.expectedResponse (EditorRig::cabinet1, 0, c.x, c.z, c.angle)) << c.x << " " << c.z;
+        EXPECT_TRUE (rig.slotBecomes (0, rig.expectedResponse (EditorRig::cabinet1, 0, c.x, c.z, c.angle))) << c.x << " " << c.z;
         EXPECT_EQ (rig.slot (1).microphonePicture->positionX, c.x);
         EXPECT_EQ (rig.slot (1).microphonePicture->positionZ, c.z);
         EXPECT_EQ (rig.slot (1).microphonePicture->angle, c.angle);
@@ -197,7 +200,7 @@ TEST (SlotEditor, StepMicPositionKeepsToTheParameterRanges)
         EXPECT_EQ (rig.rawInt (zId), c.expectedZ) << c.direction;
     }
 
-    EXPECT_EQ (rig.slotResponse (1), rig.expectedResponse (EditorRig::cabinet2, 8, 4, -1, 0));
+    EXPECT_TRUE (rig.slotBecomes (1, rig.expectedResponse (EditorRig::cabinet2, 8, 4, -1, 0)));
 }
 
 TEST (SlotEditor, AnArrowPressMovesOneStepAndReleaseRecentresTheKnob)
@@ -531,4 +534,82 @@ TEST (SlotEditor, TheAimStripTouchAreaAndAngleSliderMoveTheMicrophoneAndReloadTh
     EXPECT_EQ (rig.slotResponse (0), rig.expectedResponse (EditorRig::cabinet1, 0, 0, 0, 2));
     EXPECT_EQ (slot.microphonePicture->angle, 2);
     EXPECT_EQ (slot.microphonePicture->positionX, 0);
+}
+
+TEST (SlotEditor, AutomatedSourcesAreShownNotLoadedAndTheQueueKeepsDraining)
+{
+    GUI_TEST_NEEDS_DISPLAY();
+    EditorRig rig;
+    auto& engine = *rig.processor->dspMain;
+
+    // The engine follows loaded slots by itself.
+    rig.slot (1).reloadImpulse();
+    rig.slot (2).reloadImpulse();
+
+    // The engine stays busy throughout: an editor that loaded anything itself would wait
+    // for it on the message thread, and no message would be handled any more.
+    std::atomic<bool> held { false }, release { false };
+    std::thread holder ([&]
+    {
+        engine.withExportCopy ([&] (const juce::AudioBuffer<float>&, juce::dsp::Gain<float>&)
+        {
+            held = true;
+            const auto end = juce::Time::getMillisecondCounter() + 120000;
+
+            while (! release && juce::Time::getMillisecondCounter() < end)
+                juce::Thread::sleep (1);
+        });
+    });
+
+    while (! held)
+        juce::Thread::sleep (1);
+
+    // A host automating every source parameter of both slots about once a millisecond.
+    std::atomic<bool> automating { true };
+    std::atomic<int> changes { 0 };
+    std::thread host ([&]
+    {
+        juce::Random random (9);
+
+        while (automating)
+        {
+            for (const auto& id : DSPmain::sourceParameterIds())
+            {
+                rig.parameter (id).setValueNotifyingHost (random.nextFloat());
+                ++changes;
+            }
+
+            juce::Thread::sleep (1);
+        }
+    });
+
+    // Each message posted is handled while the changes keep coming.
+    for (int round = 0; round < 10; ++round)
+    {
+        const auto changesBefore = changes.load();
+        auto handled = std::make_shared<bool> (false);
+        juce::MessageManager::callAsync ([handled] { *handled = true; });
+        EXPECT_TRUE (gui::pumpUntil ([&] { return *handled && changes.load() > changesBefore + 50; }, 30000)) << round;
+    }
+
+    automating = false;
+    host.join();
+    release = true;
+    holder.join();
+
+    // Once the host stops, each slot shows what its parameters hold.
+    for (int n = 1; n <= 2; ++n)
+    {
+        auto& slot = rig.slot (n);
+        EXPECT_TRUE (gui::pumpUntil ([&]
+        {
+            return slot.microphonePicture->positionX == rig.rawInt (EditorRig::slotId (ID::micAimX, n))
+                && slot.microphonePicture->positionZ == rig.rawInt (EditorRig::slotId (ID::micAimZ, n))
+                && slot.microphonePicture->angle == rig.rawInt (EditorRig::slotId (ID::micDegree, n))
+                && slot.cabinetPicker->comboBox.getSelectedId() == rig.rawInt (EditorRig::slotId (ID::cabinets, n)) + 1
+                && slot.microphonePicker->comboBox.getSelectedId() == rig.rawInt (EditorRig::slotId (ID::microphones, n)) + 1;
+        })) << n;
+    }
+
+    EXPECT_TRUE (rig.openedPages.isEmpty());
 }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <atomic>
 #include <functional>
+#include <map>
 #include <thread>
 
 namespace
@@ -24,16 +25,18 @@ namespace
         library holding the default cabinets and microphones of both slots. */
     struct TemporaryDataRoot
     {
-        TemporaryDataRoot()
+        /** The generator's options; none gives its default demo library (the one ./run.sh installs). */
+        explicit TemporaryDataRoot (const juce::StringArray& libraryOptions = { "--cabinets", "18,23", "--microphones",
+                                                                                "57,545D", "--no-default-archive" })
         {
             root.createDirectory();
             ::setenv ("BRIMVAULT_DATA_ROOT", root.getFullPathName().toRawUTF8(), 1);
 
             juce::ChildProcess generator;
             const auto irFolder = root.getChildFile ("common/Tolvermarch/Brimvault/IRfiles");
-            generator.start (juce::StringArray { BRIMVAULT_LIBRARY_GENERATOR, irFolder.getFullPathName(),
-                                                 "--cabinets", "18,23", "--microphones", "57,545D",
-                                                 "--no-default-archive" });
+            juce::StringArray command { BRIMVAULT_LIBRARY_GENERATOR, irFolder.getFullPathName() };
+            command.addArray (libraryOptions);
+            generator.start (command);
             generator.waitForProcessToFinish (60000);
             EXPECT_EQ (generator.getExitCode(), 0u);
         }
@@ -625,4 +628,217 @@ TEST_F (HostedVst3, EditorKeepsItsSizeAndSurvivesTwentyOpeningsWhileAudioAndAuto
     EXPECT_GT (audio.blocksProcessed(), 0);
     EXPECT_TRUE (audio.outputStayedFinite());
     instance->releaseResources();
+}
+
+namespace
+{
+    /** What reaches the host from the plug-in on its own: value changes and gestures. */
+    class HostSideRecorder : public juce::AudioProcessorListener
+    {
+    public:
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override
+        {
+            const juce::ScopedLock sl (lock);
+            changed.addIfNotAlreadyThere (index);
+        }
+
+        void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
+        {
+            const juce::ScopedLock sl (lock);
+            gestures.addIfNotAlreadyThere (index);
+        }
+
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+        std::vector<int> changedParameters() const { const juce::ScopedLock sl (lock); return { changed.begin(), changed.end() }; }
+        std::vector<int> gestureParameters() const { const juce::ScopedLock sl (lock); return { gestures.begin(), gestures.end() }; }
+
+    private:
+        juce::CriticalSection lock;
+        juce::Array<int> changed, gestures;
+    };
+
+    struct SlotSettings
+    {
+        int cabinet, microphone, x, z, angle, easy, offset;
+        bool swap, bypass;
+    };
+
+    /** Host values (0..1) of one slot's settings, by parameter identifier. */
+    std::vector<std::pair<juce::String, float>> hostValues (const SlotSettings& s, int slot)
+    {
+        const juce::String n (slot);
+        return { { "cabinets" + n, (float) s.cabinet / 34.0f }, { "microphones" + n, (float) s.microphone / 11.0f },
+                 { "micAimX" + n, (float) (s.x + 6) / 12.0f }, { "micAimZ" + n, (float) (s.z + 2) / 2.0f },
+                 { "micDegree" + n, (float) s.angle / 2.0f }, { "easySlider" + n, (float) s.easy / 10.0f },
+                 { "offset" + n, (float) s.offset / 100.0f }, { "swap" + n, s.swap ? 1.0f : 0.0f },
+                 { "bypass" + n, s.bypass ? 1.0f : 0.0f } };
+    }
+
+    /** The processor's own parameter values (raw), read from its state. */
+    std::map<juce::String, float> pluginValues (const juce::MemoryBlock& processorBlob)
+    {
+        std::map<juce::String, float> values;
+
+        if (const auto xml = juce::AudioProcessor::getXmlFromBinary (processorBlob.getData(), (int) processorBlob.getSize()))
+            for (auto* child : xml->getChildIterator())
+                if (child->hasAttribute ("id"))
+                    values[child->getStringAttribute ("id")] = (float) child->getDoubleAttribute ("value");
+
+        return values;
+    }
+}
+
+/** On the demo library: slot cabinets 18 and 23 in their own archives (57, 87, 545D, 906),
+    cabinet 11 served from "DEFAULT.cab" (421M, FH). */
+class HostedVst3Editor : public HostedVst3
+{
+protected:
+    TemporaryDataRoot demoLibrary { juce::StringArray() };
+};
+
+TEST_F (HostedVst3Editor, OpeningTheEditorChangesNothingTheHostSetOrRestored)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "needs an X display (the test script provides one)";
+
+    struct Row
+    {
+        const char* name;
+        SlotSettings slot1, slot2;
+        bool restored;               // through a state blob, else set parameter by parameter
+        int replacedMicrophone2;     // the microphone slot 2 falls back on, -1 for none
+    };
+
+    // Defaults: slot 1 cabinet 18 "57" at X -1, slot 2 cabinet 23 "545D" at X 1.
+    constexpr SlotSettings default1 { 18, 0, -1, 0, 0, 5, 0, false, false }, default2 { 23, 8, 1, 0, 0, 5, 0, false, false };
+
+    const Row rows[] {
+        { "defaults", default1, default2, false, -1 },
+        { "defaults restored", default1, default2, true, -1 },
+        { "906 and 87", { 18, 9, 0, 0, 0, 5, 0, false, false }, { 23, 1, 0, 0, 0, 5, 0, false, false }, true, -1 },
+        { "23 906 and 11 FH", { 23, 9, 0, 0, 0, 5, 0, false, false }, { 11, 10, 0, 0, 0, 5, 0, false, false }, false, -1 },
+        { "positions, bypass, offsets", { 18, 1, -6, -2, 2, 5, 100, false, true }, { 11, 5, 6, -1, 1, 5, 37, false, false }, true, -1 },
+        { "swap and easy slider", { 23, 0, 3, 0, 2, 3, 12, true, false }, { 18, 8, 1, 0, 0, 9, 0, true, true }, false, -1 },
+        { "545D and 57 swapped", { 23, 8, -3, -1, 1, 0, 50, true, false }, { 18, 9, 4, -2, 2, 10, 3, false, false }, true, -1 },
+        // Cabinet 23 lacks "VR2": the editor puts the first microphone it has ("57") in its place.
+        { "a microphone the cabinet lacks", default1, { 23, 11, 0, 0, 0, 5, 0, false, false }, true, 0 },
+    };
+
+    const auto microphones2 = juce::StringArray (expectedIds, (int) std::size (expectedIds)).indexOf ("microphones2");
+
+    auto pump = [] (const std::function<bool()>& condition, int timeoutMs)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+        while (! condition() && juce::Time::getMillisecondCounter() < end)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+
+        return condition();
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+
+        auto settings = hostValues (row.slot1, 1);
+        for (auto& value : hostValues (row.slot2, 2))
+            settings.push_back (value);
+
+        auto instance = createInstance();
+        ASSERT_NE (instance, nullptr);
+        instance->prepareToPlay (48000.0, 512);
+
+        if (row.restored)
+        {
+            auto writer = createInstance();
+            ASSERT_NE (writer, nullptr);
+            writer->prepareToPlay (48000.0, 512);
+
+            for (const auto& [id, value] : settings)
+                parameterById (*writer, id)->setValueNotifyingHost (value);
+
+            processSilence (*writer, 512, 512);   // the host hands changes over with a block
+            juce::MemoryBlock state;
+            writer->getStateInformation (state);
+            instance->setStateInformation (state.getData(), (int) state.getSize());
+        }
+        else
+        {
+            for (const auto& [id, value] : settings)
+                parameterById (*instance, id)->setValueNotifyingHost (value);
+        }
+
+        // The processor itself holds the settings (and has loaded both slots) before the editor opens.
+        std::map<juce::String, float> before;
+        const auto holdsTheSettings = [&]
+        {
+            processSilence (*instance, 512, 512);
+            before = pluginValues (processorBlob (*instance));
+
+            for (const auto& [id, value] : settings)
+                if (std::abs (parameterById (*instance, id)->getValue() - value) > 1.0e-4f)
+                    return false;
+
+            return before.size() >= std::size (expectedIds) - 1;
+        };
+        ASSERT_TRUE (pump (holdsTheSettings, 10000));
+
+        std::vector<float> hostBefore;
+        for (auto* parameter : instance->getParameters())
+            hostBefore.push_back (parameter->getValue());
+
+        HostSideRecorder recorder;
+        instance->addListener (&recorder);
+
+        // JUCE's hosting asks for the view (so the plug-in builds its editor) on this thread,
+        // before attaching it, while the plug-in's own message thread is still a thread of its
+        // own, as in a Linux VST3 host. The editor is opened, closed and opened again.
+        for (int opening = 0; opening < 2; ++opening)
+        {
+            std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+            ASSERT_NE (editor, nullptr);
+            editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+            editor->setVisible (true);
+            EXPECT_TRUE (pump ([&] { return editor->isShowing(); }, 5000));
+
+            // Time for the first values to arrive and several of the editor's 128 ms refreshes.
+            const auto end = juce::Time::getMillisecondCounter() + 800;
+            pump ([&] { return juce::Time::getMillisecondCounter() >= end; }, 5000);
+
+            editor->removeFromDesktop();
+            instance->editorBeingDeleted (editor.get());
+            editor.reset();
+            pump ([] { return false; }, 50);
+        }
+
+        instance->removeListener (&recorder);
+
+        const auto after = pluginValues (processorBlob (*instance));
+        const auto& parameters = instance->getParameters();
+
+        for (int i = 0; i < (int) std::size (expectedIds); ++i)
+        {
+            const auto id = juce::String (expectedIds[i]);
+
+            if (i == microphones2 && row.replacedMicrophone2 >= 0)
+            {
+                EXPECT_NEAR (parameters[i]->getValue(), (float) row.replacedMicrophone2 / 11.0f, 1.0e-4f);
+                EXPECT_EQ ((int) after.at (id), row.replacedMicrophone2);
+                continue;
+            }
+
+            EXPECT_NEAR (parameters[i]->getValue(), hostBefore[(size_t) i], 1.0e-6f) << id;
+            EXPECT_EQ (after.count (id), before.count (id)) << id;
+
+            if (after.count (id) > 0 && before.count (id) > 0)
+                EXPECT_EQ (after.at (id), before.at (id)) << id;
+        }
+
+        const auto expectedChanges = row.replacedMicrophone2 >= 0 ? std::vector<int> { microphones2 } : std::vector<int>();
+        EXPECT_EQ (recorder.changedParameters(), expectedChanges);
+        EXPECT_EQ (recorder.gestureParameters(), expectedChanges);
+
+        instance->releaseResources();
+    }
 }
