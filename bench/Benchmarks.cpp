@@ -13,7 +13,7 @@
 #include "engine/PluginAudioProcessor.h"
 #include "editor/PluginAudioProcessorEditor.h"
 
-#include <BinaryData.h>
+#include "menu/EmbeddedResources.h"
 
 #include <juce_events/juce_events.h>
 
@@ -328,18 +328,10 @@ namespace
         juce::int64 bytes = 0;
         pictures = 0;
 
-        for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
+        for (const auto& image : tolvermarch::EmbeddedResources::heldImages())
         {
-            int size = 0;
-            const auto* data = BinaryData::getNamedResource (BinaryData::namedResourceList[i], size);
-            // The cache keys a picture decoded from memory by the data's address.
-            const auto image = juce::ImageCache::getFromHashCode ((juce::int64) (juce::pointer_sized_int) data);
-
-            if (image.isValid())
-            {
-                bytes += (juce::int64) image.getWidth() * image.getHeight() * (image.hasAlphaChannel() ? 4 : 3);
-                ++pictures;
-            }
+            bytes += (juce::int64) image.getWidth() * image.getHeight() * (image.hasAlphaChannel() ? 4 : 3);
+            ++pictures;
         }
 
         return bytes;

@@ -10,12 +10,19 @@
 
 namespace ID = ParameterSet::ID;
 
+namespace
+{
+    // Editors open in this process; the decoded artwork is let go when the last one closes.
+    std::atomic<int> openEditors { 0 };
+}
+
 PluginAudioProcessorEditor::PluginAudioProcessorEditor (PluginAudioProcessor& p, juce::AudioProcessorValueTreeState& state)
     : juce::AudioProcessorEditor (static_cast<juce::AudioProcessor&> (p)),
       processor (p),
       valueTreeState (state),
       exportChoice (state, ID::exportTarget)
 {
+    ++openEditors;
     backgroundImage = tolvermarch::EmbeddedResources::image ("editor_background_jpg");
     background.setImage (backgroundImage, juce::RectanglePlacement::stretchToFit);
 
@@ -143,6 +150,12 @@ PluginAudioProcessorEditor::~PluginAudioProcessorEditor()
     bassKnob.reset();
     slotEditor2.reset();
     slotEditor1.reset();
+
+    background.setImage ({});
+    backgroundImage = {};
+
+    if (--openEditors == 0)
+        tolvermarch::EmbeddedResources::releaseUnusedImages();
 }
 
 void PluginAudioProcessorEditor::resized()

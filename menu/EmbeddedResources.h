@@ -9,8 +9,14 @@ namespace tolvermarch
     (a file's name with its dot as an underscore: "knob_png"). */
 struct EmbeddedResources
 {
-    /** The decoded picture, shared through JUCE's image cache; a null image when there is none. */
+    /** The decoded picture, decoded once and shared; a null image when there is none. */
     static juce::Image image (const juce::String& resourceName);
+
+    /** Lets go of the decoded pictures that nothing else holds (the last editor has closed). */
+    static void releaseUnusedImages();
+
+    /** The decoded pictures held now. */
+    static juce::Array<juce::Image> heldImages();
 
     /** The typeface made from an embedded font, made once per process; null when there is none. */
     static juce::Typeface::Ptr typeface (const juce::String& resourceName);
