@@ -322,7 +322,7 @@ namespace
 
 namespace
 {
-    /** Bytes of decoded pictures the image cache holds for the embedded artwork. */
+    /** Bytes of the decoded embedded artwork held now. */
     juce::int64 decodedArtworkBytes (int& pictures)
     {
         juce::int64 bytes = 0;
@@ -369,14 +369,19 @@ namespace
         const auto residentBefore = residentBytes();
         const auto first = openEditor (processor, editor);
         const auto residentAfter = residentBytes();
-        closeEditor (processor, editor);
-        const auto second = openEditor (processor, editor);
+
+        // The decoded artwork is shared while an editor is open (and let go when the last closes).
+        PluginAudioProcessor other;
+        other.prepareToPlay (48000.0, 512);
+        std::unique_ptr<juce::AudioProcessorEditor> otherEditor;
+        const auto second = openEditor (other, otherEditor);
 
         int pictures = 0;
         const auto artwork = decodedArtworkBytes (pictures);
+        closeEditor (other, otherEditor);
         closeEditor (processor, editor);
 
-        std::printf ("open the editor (build and first paint): first in the process %s, second %s\n"
+        std::printf ("open the editor (build and first paint): first in the process %s, another while it is open %s\n"
                      "decoded artwork held while it is open: %d pictures, %.1f MB "
                      "(process memory grew by %.1f MB with the first editor)\n\n",
                      milliseconds (first).toRawUTF8(), milliseconds (second).toRawUTF8(), pictures,
@@ -458,7 +463,7 @@ int main (int argc, char** argv)
                   << milliseconds (median (later)) << " of 7\n";
     }
 
-    // The first editor of the process finds the image cache empty (no editor was opened above).
+    // The first editor of the process finds no artwork decoded (no editor was opened above).
     measureEditor();
 
     {
