@@ -113,17 +113,26 @@ PluginAudioProcessorEditor::PluginAudioProcessorEditor (PluginAudioProcessor& p,
 void PluginAudioProcessorEditor::startOnMessageThread()
 {
     // The two voicing modes exclude each other. Wired only now: a value the toggles were
-    // given when the editor opened is shown as it is.
-    wowfxButton->button->onStateChange = [this]
+    // given when the editor opened is shown as it is. The other toggle is switched off from
+    // the message loop: this may run inside the notification of the first parameter's
+    // change, and changing the second there would take its lock inside the first's.
+    const auto exclude = [this] (ToggleButton& toggle, ToggleButton& other)
     {
-        if (wowfxButton->button->getToggleState())
-            magicButton->button->setToggleState (false, juce::sendNotification);
+        toggle.button->onStateChange = [&toggle, &other, safe = SafePointer<PluginAudioProcessorEditor> (this)]
+        {
+            if (! toggle.button->getToggleState())
+                return;
+
+            juce::MessageManager::callAsync ([safe, &toggle, &other]
+            {
+                if (safe != nullptr && toggle.button->getToggleState())
+                    other.button->setToggleState (false, juce::sendNotification);
+            });
+        };
     };
-    magicButton->button->onStateChange = [this]
-    {
-        if (magicButton->button->getToggleState())
-            wowfxButton->button->setToggleState (false, juce::sendNotification);
-    };
+
+    exclude (*wowfxButton, *magicButton);
+    exclude (*magicButton, *wowfxButton);
 
     startTimer (128);
 }

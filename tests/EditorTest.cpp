@@ -153,14 +153,23 @@ TEST (Editor, SwitchingOneVoicingModeOnSwitchesTheOtherOff)
     auto& editor = *rig.editor;
 
     rig.mouse.click (*editor.wowfxButton->button);
+    gui::pumpPending();
     EXPECT_EQ (rig.rawInt (ID::wowfx), 1);
     EXPECT_EQ (rig.rawInt (ID::magic), 0);
 
     rig.mouse.click (*editor.magicButton->button);
+    EXPECT_TRUE (gui::pumpUntil ([&] { return rig.rawInt (ID::wowfx) == 0; }));
     EXPECT_EQ (rig.rawInt (ID::magic), 1);
-    EXPECT_EQ (rig.rawInt (ID::wowfx), 0);
 
+    // Automation switching one on while the other is on: the other follows from the loop.
+    rig.automate (ID::wowfx, 1.0f);
+    EXPECT_TRUE (gui::pumpUntil ([&] { return rig.rawInt (ID::magic) == 0; }));
+    EXPECT_EQ (rig.rawInt (ID::wowfx), 1);
+
+    rig.automate (ID::wowfx, 0.0f);
     rig.mouse.click (*editor.magicButton->button);
+    rig.mouse.click (*editor.magicButton->button);
+    gui::pumpPending();
     EXPECT_EQ (rig.rawInt (ID::magic), 0);
     EXPECT_EQ (rig.rawInt (ID::wowfx), 0);
 }
