@@ -158,19 +158,25 @@ TEST (SlotEditor, PositionCodesFollowTheSliders)
     GUI_TEST_NEEDS_DISPLAY();
     EditorRig rig;
 
+    struct Case { int x, z, angle; std::vector<float> expected; };
+
+    // Read before the engine starts following: the reference reads the library meanwhile.
+    std::vector<Case> cases { { -3, -2, 0, {} }, { 0, 0, 1, {} }, { 6, -1, 2, {} } };
+
+    for (auto& c : cases)
+        c.expected = rig.expectedResponse (EditorRig::cabinet1, 0, c.x, c.z, c.angle);
+
     // The engine reloads a loaded slot that automation moves; the editor only shows it.
     rig.slot (1).reloadImpulse();
 
-    struct Case { int x, z, angle; };
-
-    for (const auto& c : { Case { -3, -2, 0 }, Case { 0, 0, 1 }, Case { 6, -1, 2 } })
+    for (const auto& c : cases)
     {
         rig.automate (EditorRig::slotId (ID::micAimX, 1), (float) c.x);
         rig.automate (EditorRig::slotId (ID::micAimZ, 1), (float) c.z);
         rig.automate (EditorRig::slotId (ID::micDegree, 1), (float) c.angle);
         gui::pumpPending();
 
-        EXPECT_TRUE (rig.slotBecomes (0, rig.expectedResponse (EditorRig::cabinet1, 0, c.x, c.z, c.angle))) << c.x << " " << c.z;
+        EXPECT_TRUE (rig.slotBecomes (0, c.expected)) << c.x << " " << c.z;
         EXPECT_EQ (rig.slot (1).microphonePicture->positionX, c.x);
         EXPECT_EQ (rig.slot (1).microphonePicture->positionZ, c.z);
         EXPECT_EQ (rig.slot (1).microphonePicture->angle, c.angle);
@@ -183,6 +189,7 @@ TEST (SlotEditor, StepMicPositionKeepsToTheParameterRanges)
     EditorRig rig;
     auto& slot = rig.slot (2);
     const auto xId = EditorRig::slotId (ID::micAimX, 2), zId = EditorRig::slotId (ID::micAimZ, 2);
+    const auto expected = rig.expectedResponse (EditorRig::cabinet2, 8, 4, -1, 0);
 
     struct Case { int x, z, direction, expectedX, expectedZ; };
 
@@ -200,7 +207,7 @@ TEST (SlotEditor, StepMicPositionKeepsToTheParameterRanges)
         EXPECT_EQ (rig.rawInt (zId), c.expectedZ) << c.direction;
     }
 
-    EXPECT_TRUE (rig.slotBecomes (1, rig.expectedResponse (EditorRig::cabinet2, 8, 4, -1, 0)));
+    EXPECT_TRUE (rig.slotBecomes (1, expected));
 }
 
 TEST (SlotEditor, AnArrowPressMovesOneStepAndReleaseRecentresTheKnob)
