@@ -201,7 +201,7 @@ void PluginAudioProcessorEditor::showMixValue (LinearSlider& slider)
 {
     // Above the slider the toggles leave no room: the bubble sits under the track instead.
     bubbleX = slider.getX() + 57;
-    bubbleY = slider.getY() + 31;
+    bubbleY = slider.getY() + 30;
 
     const auto v = (int) slider.slider->getValue();
     bubbleText = "S1:" + juce::String (100 - v) + "% S2:" + juce::String (v) + "%";

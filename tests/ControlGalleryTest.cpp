@@ -91,7 +91,7 @@ namespace
             { "KnobSlider regular (pan1)", { 58, 57 }, bound<KnobSlider> ("pan1", 2), parameterStates ("pan1", -50, 50), { 0.3f, 0.3f } },
             { "KnobSlider big (volume)", { 63, 70 }, bound<KnobSlider> ("volume", 3), parameterStates ("volume", 0, 100), { 0.3f, 0.3f } },
             { "LinearSlider angle (micDegree1)", { 93, 31 }, bound<LinearSlider> ("micDegree1", 1), parameterStates ("micDegree1", 0, 2), { 0.05f, 0.05f } },
-            { "LinearSlider mix", { 187, 32 }, bound<LinearSlider> ("mix", 2), parameterStates ("mix", 0, 100), { 0.08f, 0.08f } },
+            { "LinearSlider mix", { 187, 32 }, bound<LinearSlider> ("mix", 2), parameterStates ("mix", 0, 100), { 0.05f, 0.05f } },
             { "LinearSlider polarity (phase1)", { 48, 24 }, bound<LinearSlider> ("phase1", 3), parameterStates ("phase1", 0, 1), { 0.15f, 0.15f } },
             { "LinearSlider vertical (easySlider1)", { 77, 236 }, bound<LinearSlider> ("easySlider1", 4), parameterStates ("easySlider1", 0, 10), { 0.08f, 0.08f } },
             { "Easymode (easySlider1, swap1)", { 128, 333 },

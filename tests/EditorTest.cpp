@@ -122,7 +122,7 @@ TEST (Editor, BubblesShowTheValueAboveTheControl)
     gui::pumpUntil ([&] { return (int) editor.mixSlider->slider->getValue() == 30; });
     EXPECT_EQ (editor.bubbleText, "S1:70% S2:30%");
     EXPECT_TRUE (editor.mixBubbleVisible);
-    EXPECT_EQ (juce::Point<int> (editor.bubbleX, editor.bubbleY), editor.mixSlider->getPosition() + juce::Point<int> (57, 31));
+    EXPECT_EQ (juce::Point<int> (editor.bubbleX, editor.bubbleY), editor.mixSlider->getPosition() + juce::Point<int> (57, 30));
 
     if (gui::haveDisplay())
     {
@@ -181,11 +181,17 @@ TEST (Editor, ReadOutsCoverNoOtherControl)
         rig.automate (id, 10.0f);
         ASSERT_TRUE (gui::pumpUntil ([&] { return editor.knobBubbleVisible && (int) knob->slider->getValue() == 10; }));
         expectClear ({ editor.bubbleX, editor.bubbleY, 50, 15 }, othersOf (*knob, behind), id);
+
+        if (gui::haveDisplay() && (knob == editor.bassKnob.get() || knob == editor.volumeKnob.get()))
+            gui::savePng (gui::snapshot (editor), gui::pictureFolder().getChildFile (juce::String ("editor-read-out-") + id + ".png"));
     }
 
     rig.automate (ID::mix, 30.0f);
     ASSERT_TRUE (gui::pumpUntil ([&] { return editor.mixBubbleVisible; }));
     expectClear ({ editor.bubbleX, editor.bubbleY, 80, 15 }, othersOf (*editor.mixSlider, behind), "mix");
+
+    if (gui::haveDisplay())
+        gui::savePng (gui::snapshot (editor), gui::pictureFolder().getChildFile ("editor-mix-read-out.png"));
 
     for (auto* slot : { editor.slotEditor1.get(), editor.slotEditor2.get() })
         for (auto [kind, knob] : { std::pair { 1, slot->volumeKnob.get() }, { 2, slot->panKnob.get() },
@@ -195,6 +201,9 @@ TEST (Editor, ReadOutsCoverNoOtherControl)
             slot->showKnobValue (*knob, kind);
             expectClear ({ slot->bubbleX, slot->bubbleY, 50, 15 }, othersOf (*knob, {}), knob->slider->getName());
         }
+
+    if (gui::haveDisplay())
+        gui::savePng (gui::snapshot (editor), gui::pictureFolder().getChildFile ("editor-slot-read-outs.png"));
 }
 
 TEST (Editor, SwitchingOneVoicingModeOnSwitchesTheOtherOff)

@@ -385,8 +385,8 @@ def _centre(ctx):
     draw.rounded_rect(ctx, x0 - 3, y - 2.5, x1 - x0 + 6, 5, 2.5)
     draw.set_colour(ctx, "24272B")
     ctx.fill()
+    # The middle of the row stays clear: the mix read-out (an outline only) shows there.
     draw.text(ctx, "SLOT 1", x0 - 1, y + 24, 6.5, PLATE_INK, align="left", tracking=0.6)
-    draw.text(ctx, "MIX", (x0 + x1) / 2.0, y + 24, 7.5, PLATE_INK, tracking=1.2)
     draw.text(ctx, "SLOT 2", x1 + 1, y + 24, 6.5, PLATE_INK, align="right", tracking=0.6)
 
     # Output meters, left channel above the right.

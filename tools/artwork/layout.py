@@ -125,7 +125,7 @@ def knob_bubble(rect, owner):
     if owner == "volume":
         return Rect(rect.x + 7, rect.y - 14, 50, 15)
     if owner == "mix":
-        return Rect(rect.x + 57, rect.y + 31, 80, 15)
+        return Rect(rect.x + 57, rect.y + 30, 80, 15)
     return Rect(rect.x + 1, rect.y - 13, 50, 15)
 
 
