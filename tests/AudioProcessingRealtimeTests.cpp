@@ -140,10 +140,9 @@ TEST (AudioProcessingRealtime, ProcessBlockNeitherAllocatesNorFreesOnceBothSlots
     ProcessorTestRig rig (true);
     rig.prepare (48000.0, 256);
 
-    // The first block reads both slots from the library: that one may allocate.
-    rig.processSilence (256);
-    ASSERT_TRUE (rig.processor->dspMain->slotLoaded[0] && rig.processor->dspMain->slotLoaded[1]);
+    // The slots are read from the library and baked on the engine's thread, which allocates.
     ASSERT_TRUE (rig.waitForResponse (256));
+    ASSERT_TRUE (rig.processor->dspMain->slotLoaded[0] && rig.processor->dspMain->slotLoaded[1]);
 
     juce::Random random (1);
     auto buffer = noiseBlock (2, 256, random);

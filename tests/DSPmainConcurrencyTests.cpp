@@ -8,35 +8,6 @@
 
 using namespace ParameterSet;
 
-/** Holds the engine lock the way a load or bake on another thread does. */
-struct DSPmainTestAccess
-{
-    static std::unique_lock<std::mutex> hold (DSPmain& engine) { return std::unique_lock<std::mutex> (engine.engineLock); }
-    static void finish (DSPmain& engine, std::unique_lock<std::mutex>& lock) { engine.finishAndUnlock (lock); }
-
-    /** The engine held once no reload or request is left. */
-    static std::unique_lock<std::mutex> holdWhenIdle (DSPmain& engine)
-    {
-        for (;;)
-        {
-            auto lock = hold (engine);
-
-            if (engine.reloadMarks.load() == 0 && ! engine.hasRequests())
-                return lock;
-
-            lock.unlock();
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
-        }
-    }
-
-    /** Waits for whatever runs, then carries out what is left. */
-    static void settle (DSPmain& engine)
-    {
-        auto lock = hold (engine);
-        finish (engine, lock);
-    }
-};
-
 namespace
 {
     // Generous: a call that waits for the held lock would never finish in time.
@@ -252,6 +223,8 @@ TEST (DSPmainConcurrency, LoadsChangesAndAudioOnSeveralThreadsEndInTheLatestSett
     reference.prepare (2, 48000.0, 256);
     reference.engine->rebuildImpulse();
 
+    // Its own background thread may have taken the bake up: read once it is done.
+    DSPmainTestAccess::holdWhenIdle (*reference.engine);
     DSPmainTestAccess::settle (*processor.dspMain);
     processor.dspMain->rebuildImpulse();
     const auto expected = reference.takePending();
