@@ -24,6 +24,7 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <unistd.h>
 #include <thread>
 #include <vector>
 
@@ -395,29 +396,35 @@ namespace
 
 namespace
 {
-    /** Times each thread of this process was switched to so far (it woke, or was
-        woken), by the thread's name as the system shows it. */
-    std::map<juce::String, juce::int64> switchesByThread()
+    struct ThreadSwitches
     {
-        std::map<juce::String, juce::int64> switches;
+        juce::String name;
+        juce::int64 switches = 0;
+    };
+
+    /** Times each thread of this process was switched to so far (it woke, or was woken),
+        by thread id, with the name the system shows for it. */
+    std::map<juce::String, ThreadSwitches> switchesByThread()
+    {
+        std::map<juce::String, ThreadSwitches> threads;
 
         for (const auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
         {
-            const auto name = task.getChildFile ("comm").loadFileAsString().trim();
             const auto status = task.getChildFile ("status").loadFileAsString();
             const auto count = [&] (const char* key)
             {
                 return status.fromFirstOccurrenceOf (key, false, false).upToFirstOccurrenceOf ("\n", false, false).trim().getLargeIntValue();
             };
 
-            switches[name] += count ("voluntary_ctxt_switches:") + count ("nonvoluntary_ctxt_switches:");
+            threads[task.getFileName()] = { task.getChildFile ("comm").loadFileAsString().trim(),
+                                            count ("voluntary_ctxt_switches:") + count ("nonvoluntary_ctxt_switches:") };
         }
 
-        return switches;
+        return threads;
     }
 
     /** Wake-ups per second of the threads of one idle instance: built, its response baked,
-        never prepared (no audio device), no editor. */
+        never prepared (no audio device), no editor; this thread only sleeps meanwhile. */
     void measureIdleWakeUps()
     {
         PluginAudioProcessor processor;
@@ -429,18 +436,24 @@ namespace
         juce::Thread::sleep ((int) (seconds * 1000));
         const auto after = switchesByThread();
 
-        const auto rate = [&] (const juce::String& thread)
-        {
-            const auto found = before.find (thread);
-            const auto end = after.find (thread);
-            return found == before.end() || end == after.end() ? -1.0 : (double) (end->second - found->second) / seconds;
-        };
+        const auto self = juce::String ((int) ::gettid());
+        double engine = 0.0, others = 0.0;
 
-        // The system keeps 15 characters of a thread's name.
+        for (const auto& [id, thread] : after)
+        {
+            const auto found = before.find (id);
+
+            if (id == self || found == before.end())
+                continue;
+
+            const auto rate = (double) (thread.switches - found->second.switches) / seconds;
+            (thread.name == "Brimvault IRs" ? engine : others) += rate;
+        }
+
         std::printf ("\nidle instance (never prepared, no editor), wake-ups per second over %.0f s:\n"
-                     "  the engine's own thread %.1f, JUCE's convolution loader %.1f\n",
-                     seconds, rate (juce::String ("Brimvault engine").substring (0, 15)),
-                     rate (juce::String ("Convolution background loader").substring (0, 15)));
+                     "  the engine's own thread %.1f; all other threads of the process %.1f "
+                     "(JUCE's convolution loader polls every 10 ms)\n",
+                     seconds, engine, others);
     }
 }
 

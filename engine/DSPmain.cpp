@@ -13,7 +13,8 @@
 class DSPmain::BackgroundThread : public juce::Thread
 {
 public:
-    explicit BackgroundThread (DSPmain& e) : juce::Thread ("Brimvault engine"), engine (e) {}
+    // The system keeps no thread name longer than 15 characters.
+    explicit BackgroundThread (DSPmain& e) : juce::Thread ("Brimvault IRs"), engine (e) {}
 
     // A load in progress is let finish: it takes milliseconds.
     ~BackgroundThread() override { stopThread (30000); }

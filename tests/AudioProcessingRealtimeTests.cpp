@@ -1,6 +1,7 @@
 // Counts heap allocations and releases made by the calling thread while a test
 // asks for it. Replacing the global allocation functions affects the whole test
 // executable, so counting stays off unless a test switches it on.
+#include "EngineTestRig.h"
 #include "ProcessorTestRig.h"
 
 #include "engine/ParameterSet.h"
@@ -243,6 +244,8 @@ TEST (AudioProcessingRealtime, ProcessBlockNeitherAllocatesNorFreesOnceBothSlots
         auto* mix = rig.processor->parameterTree.getParameter (ParameterSet::ID::mix);
 
         {
+            // Held, so that the engine's thread bakes after this block, not before it.
+            auto busy = DSPmainTestAccess::hold (engine);
             CountedScope counting;
             mix->setValueNotifyingHost (0.8f);
             rig.processor->processBlock (buffer, midi);

@@ -56,8 +56,8 @@ TEST (DSPmainConcurrency, ChangesAndPreparesMetByABusyEngineAreCarriedOutBeforeI
 
     auto busy = DSPmainTestAccess::hold (*rig.engine);
 
-    EXPECT_TRUE (finishesWhileTheEngineIsBusy ([&] { rig.setSlot (ID::offset, 1, 100.0f); }));
-    EXPECT_TRUE (finishesWhileTheEngineIsBusy ([&] { rig.set (ID::wowfx, 1.0f); }));
+    EXPECT_TRUE (finishesWhileTheEngineIsBusy ([&] { setParameter (rig.host.tree, slotId (ID::offset, 1), 100.0f); }));
+    EXPECT_TRUE (finishesWhileTheEngineIsBusy ([&] { setParameter (rig.host.tree, ID::wowfx, 1.0f); }));
     EXPECT_TRUE (finishesWhileTheEngineIsBusy ([&] { rig.prepare (2); }));
     EXPECT_EQ (rig.engine->slotOffsetSamples[0], 0);
     EXPECT_EQ (rig.engine->numChannels, 1);
@@ -83,7 +83,7 @@ TEST (DSPmainConcurrency, ChangesLeftBehindByABusyEngineAreTakenUpWithoutAnother
     {
         // The holder lets go without looking for requests, as if the change came just after it looked.
         auto busy = DSPmainTestAccess::hold (*rig.engine);
-        rig.setSlot (ID::pan, 2, 50.0f);
+        setParameter (rig.host.tree, slotId (ID::pan, 2), 50.0f);
     }
 
     const auto deadline = juce::Time::getMillisecondCounter() + 5000;
@@ -110,7 +110,7 @@ TEST (DSPmainConcurrency, AStreamOfChangesCannotKeepTheAudioThreadBaking)
         juce::Random random (seed);
 
         while (running)
-            rig.set (DSPmain::trackedParameterIds()[random.nextInt (27)], (float) random.nextInt (3));
+            setParameter (rig.host.tree, DSPmain::trackedParameterIds()[random.nextInt (27)], (float) random.nextInt (3));
     };
 
     std::thread a (automation, 1), b (automation, 2);

@@ -98,13 +98,14 @@ struct EngineTestRig
         DSPmainTestAccess::holdWhenIdle (*engine);
     }
 
-    /** A source parameter's change is followed by the engine's own reload of the slot:
-        returns once that is over, so that the test goes on from a settled engine. */
+    /** Sets a parameter and returns once the engine has done what the change asks of it
+        (a slot's reload may follow on the engine's own thread), so that the test goes on
+        from a settled engine. Tests of a busy engine set parameters with setParameter. */
     void set (const juce::String& id, float rawValue)
     {
         setParameter (host.tree, id, rawValue);
 
-        if (DSPmain::sourceParameterIds().contains (id))
+        if (engine != nullptr)
             DSPmainTestAccess::holdWhenIdle (*engine);
     }
 

@@ -540,7 +540,9 @@ TEST (ImpulseExport, TheDialogStartsInTheDocumentsFolderOrElseInTheHomeFolder)
         }
 
         if (c.documents != nullptr)
+        {
             ASSERT_TRUE (rig.home.getChildFile (c.documents).createDirectory());
+        }
 
         // Saving where the dialog opened must work.
         rig.dialogs.acceptProposed = true;
