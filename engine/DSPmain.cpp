@@ -28,6 +28,9 @@ public:
             if (threadShouldExit())
                 break;
 
+            while (engine.callersWaiting.load() > 0 && ! threadShouldExit())
+                juce::Thread::sleep (1);
+
             EngineLock lock (engine.engineLock);
             engine.reloadMarkedSlots (lock);
             engine.finishAndUnlock (lock);
@@ -297,6 +300,14 @@ void DSPmain::submitRequest()
         finishAndUnlock (lock);
     else
         wakeBackgroundThread();   // the holder may have looked for requests already
+}
+
+DSPmain::EngineLock DSPmain::waitForEngine()
+{
+    ++callersWaiting;
+    EngineLock lock (engineLock);
+    --callersWaiting;
+    return lock;
 }
 
 void DSPmain::wakeBackgroundThread()

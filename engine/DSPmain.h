@@ -236,6 +236,11 @@ private:
     int readInt (Tracked) const;
 
     std::mutex engineLock;
+    // Callers blocked on the engine (a load from the editor, an export): the background
+    // thread lets them go first, or a stream of automated source changes could keep
+    // the engine for itself round after round.
+    std::atomic<int> callersWaiting { 0 };
+    EngineLock waitForEngine();
     std::atomic<std::uint32_t> requestedChanges { 0 };
     std::atomic<std::uint32_t> reloadMarks { 0 };      // bit per slot
     std::atomic<std::thread::id> audioThread {};

@@ -23,7 +23,7 @@ void DSPmain::loadSlot (int slot)
 
 void DSPmain::loadImpulse (int cabinet, int microphone, const juce::String& positionCode, const juce::String& slot)
 {
-    EngineLock lock (engineLock);
+    auto lock = waitForEngine();
 
     if (hasRequests())
         applyRequests();
