@@ -23,6 +23,8 @@
 #include <cstdlib>
 #include <functional>
 #include <iostream>
+#include <map>
+#include <unistd.h>
 #include <thread>
 #include <vector>
 
@@ -389,6 +391,69 @@ namespace
     }
 }
 
+namespace
+{
+    struct ThreadSwitches
+    {
+        juce::String name;
+        juce::int64 switches = 0;
+    };
+
+    /** Times each thread of this process was switched to so far (it woke, or was woken),
+        by thread id, with the name the system shows for it. */
+    std::map<juce::String, ThreadSwitches> switchesByThread()
+    {
+        std::map<juce::String, ThreadSwitches> threads;
+
+        for (const auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
+        {
+            const auto status = task.getChildFile ("status").loadFileAsString();
+            const auto count = [&] (const char* key)
+            {
+                return status.fromFirstOccurrenceOf (key, false, false).upToFirstOccurrenceOf ("\n", false, false).trim().getLargeIntValue();
+            };
+
+            threads[task.getFileName()] = { task.getChildFile ("comm").loadFileAsString().trim(),
+                                            count ("voluntary_ctxt_switches:") + count ("nonvoluntary_ctxt_switches:") };
+        }
+
+        return threads;
+    }
+
+    /** Wake-ups per second of the threads of one idle instance: built, its response baked,
+        never prepared (no audio device), no editor; this thread only sleeps meanwhile. */
+    void measureIdleWakeUps()
+    {
+        PluginAudioProcessor processor;
+        processor.dspMain->withExportCopy (nullptr);   // the first loads and bake are over
+        juce::Thread::sleep (500);
+
+        constexpr double seconds = 4.0;
+        const auto before = switchesByThread();
+        juce::Thread::sleep ((int) (seconds * 1000));
+        const auto after = switchesByThread();
+
+        const auto self = juce::String ((int) ::gettid());
+        double engine = 0.0, others = 0.0;
+
+        for (const auto& [id, thread] : after)
+        {
+            const auto found = before.find (id);
+
+            if (id == self || found == before.end())
+                continue;
+
+            const auto rate = (double) (thread.switches - found->second.switches) / seconds;
+            (thread.name == "Brimvault IRs" ? engine : others) += rate;
+        }
+
+        std::printf ("\nidle instance (never prepared, no editor), wake-ups per second over %.0f s:\n"
+                     "  the engine's own thread %.1f; all other threads of the process %.1f "
+                     "(JUCE's convolution loader polls every 10 ms)\n",
+                     seconds, engine, others);
+    }
+}
+
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
@@ -475,10 +540,31 @@ int main (int argc, char** argv)
         std::vector<double> bakes, loads;
         float value = 0.0f;
 
+        const auto takeHandedOver = [&engine]
+        {
+            const juce::SpinLock::ScopedLockType lock (engine.handOffLock);
+            return std::exchange (engine.impulsePending, false);
+        };
+
+        // This thread played audio, so the engine takes it for the audio thread and would only
+        // post a change made here: the change comes from another thread, as a user's or a
+        // host's does, and the time runs until the new response is handed over.
         for (int run = 0; run < 41; ++run)
         {
             value = value == 40.0f ? 60.0f : 40.0f;
-            bakes.push_back (secondsOf ([&] { setRaw (processor, ParameterSet::ID::bass, value); }));
+            takeHandedOver();
+
+            std::thread changer ([&]
+            {
+                bakes.push_back (secondsOf ([&]
+                {
+                    setRaw (processor, ParameterSet::ID::bass, value);
+
+                    while (! takeHandedOver())
+                        std::this_thread::yield();
+                }));
+            });
+            changer.join();
         }
 
         const juce::String codes[] { "Z00_XL01_W00", "Z01_XR03_W02" };
@@ -486,7 +572,8 @@ int main (int argc, char** argv)
         for (int run = 0; run < 21; ++run)
             loads.push_back (secondsOf ([&] { engine.loadImpulse (18, 0, codes[run % 2], "1"); }));
 
-        std::cout << "one bake after a parameter change:         median " << milliseconds (median (bakes)) << " of 41\n"
+        std::cout << "one bake after a parameter change (another thread, until handed over): median "
+                  << milliseconds (median (bakes)) << " of 41\n"
                   << "load one slot (read, unscramble, decode, then bake): median " << milliseconds (median (loads))
                   << " of 21\n\n";
     }
@@ -504,7 +591,7 @@ int main (int argc, char** argv)
     std::cout << "\nprocessBlock cost per sample when prepared for 1024 samples and called with smaller blocks,\n"
                  "against prepared for the block size itself (median of 15 rounds of 1 s of audio):\n";
 
-    for (const int calledSize : { 16, 64, 128 })
+    for (const int calledSize : { 16, 64, 128, 512 })
     {
         const auto sliced = costPerSample (1024, calledSize);
         const auto matched = costPerSample (calledSize, calledSize);
@@ -518,6 +605,8 @@ int main (int argc, char** argv)
                   << "  until the new response is first heard: median " << milliseconds (latency.firstHeard) << " of 9\n"
                   << "  until it is fully faded in (+50 ms):   median " << milliseconds (latency.fullyIn) << " of 9\n";
     }
+
+    measureIdleWakeUps();
 
     if (temporaryRoot)
         root.deleteRecursively();

@@ -2,7 +2,8 @@
 
 #include "ChoicePickerLookAndFeel.h"
 
-/** The export picker's list: grey targets, the idle "DEFAULT" entry one pixel high. */
+/** The export picker's list: grey targets; the idle "DEFAULT" entry gets no height, and the
+    box leaves it out of the list it opens. */
 class ComboButtonExpLookAndFeel : public ChoicePickerLookAndFeel
 {
 public:

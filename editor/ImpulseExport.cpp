@@ -126,7 +126,13 @@ tolvermarch::Dialogs::FileRequest ImpulseExport::createExportChooser (const juce
 
 juce::File ImpulseExport::defaultExportFile()
 {
-    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("MyIR.wav");
+    // Minimal installations have no documents folder, and saving into it would fail.
+    auto folder = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+
+    if (! folder.isDirectory())
+        folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+
+    return folder.getChildFile ("MyIR.wav");
 }
 
 bool ImpulseExport::writeImpulseFile (const juce::AudioBuffer<float>& buffer, double sampleRate,

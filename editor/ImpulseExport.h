@@ -48,7 +48,7 @@ public:
     /** What the save dialog is opened with: "MyIR.wav" and the like, warning before a file is replaced. */
     static tolvermarch::Dialogs::FileRequest createExportChooser (const juce::File& initialFile);
 
-    /** "MyIR.wav" in the user's documents folder. */
+    /** "MyIR.wav" in the user's documents folder, or in the home folder when there is no documents folder. */
     static juce::File defaultExportFile();
 
     /** Writes channel 0 of buffer as a one-channel WAV file. The data goes to a temporary

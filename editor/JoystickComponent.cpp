@@ -52,8 +52,8 @@ void JoystickComponent::paint (juce::Graphics& g)
         return;
 
     // Drawn at a third of its stored size, 6 pixels further toward the direction pushed.
-    const auto left = (int) ((float) (knobImage.getWidth() / 16) + knobOffsetX);
-    const auto top = (int) ((float) (knobImage.getHeight() / 16) + knobOffsetY);
-    g.drawImage (knobImage, left, top, knobImage.getWidth() / 3, knobImage.getHeight() / 3, 0, 0,
+    const auto knobX = (int) ((float) (knobImage.getWidth() / 16) + knobOffsetX);
+    const auto knobY = (int) ((float) (knobImage.getHeight() / 16) + knobOffsetY);
+    g.drawImage (knobImage, knobX, knobY, knobImage.getWidth() / 3, knobImage.getHeight() / 3, 0, 0,
                  knobImage.getWidth(), knobImage.getHeight());
 }

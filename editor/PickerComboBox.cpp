@@ -47,7 +47,28 @@ void PickerComboBox::mouseWheelMove (const juce::MouseEvent& e, const juce::Mous
 void PickerComboBox::showPopup()
 {
     refreshHiddenRows();
-    juce::ComboBox::showPopup();
+
+    if (isHiddenRow == nullptr)
+    {
+        juce::ComboBox::showPopup();
+    }
+    else
+    {
+        // A popup row is at least one pixel high, so a run of hidden rows would leave a gap:
+        // the list opens on a copy without them. The box's own items stay as they are (the
+        // attachments count positions in them) and are back before the list can answer.
+        auto& items = *getRootMenu();
+        const auto allItems = items;
+        juce::PopupMenu shown;
+
+        for (juce::PopupMenu::MenuItemIterator iterator (allItems); iterator.next();)
+            if (const auto& item = iterator.getItem(); item.itemID == 0 || ! isHiddenRow (item.itemID))
+                shown.addItem (item);
+
+        items = shown;
+        juce::ComboBox::showPopup();
+        items = allItems;
+    }
 
     // A picker may draw its face from the list's state.
     if (auto* parent = getParentComponent())

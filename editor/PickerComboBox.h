@@ -4,10 +4,10 @@
 
 #include <functional>
 
-/** The combo box inside a choice picker. Rows its look-and-feel hides (one pixel high)
-    are disabled whenever a list opens or a key or the wheel moves the selection, so
-    only code can select them; a picker can also keep keys and the wheel from changing
-    its selection at all. */
+/** The combo box inside a choice picker. Rows it hides are left out of the list when it
+    opens and are disabled whenever a key or the wheel moves the selection, so only code
+    can select them; a picker can also keep keys and the wheel from changing its
+    selection at all. */
 class PickerComboBox : public juce::ComboBox
 {
 public:

@@ -1,6 +1,7 @@
 #include "PluginAudioProcessorEditor.h"
 
 #include "ParameterStep.h"
+#include "ValueBubble.h"
 #include "../engine/ParameterSet.h"
 #include "../engine/PluginAudioProcessor.h"
 #include "../menu/EmbeddedResources.h"
@@ -238,8 +239,9 @@ void PluginAudioProcessorEditor::showVolumeValue (KnobSlider& knob)
 
 void PluginAudioProcessorEditor::showMixValue (LinearSlider& slider)
 {
+    // Above the slider the toggles leave no room: the bubble sits under the track instead.
     bubbleX = slider.getX() + 57;
-    bubbleY = slider.getY() - 16;
+    bubbleY = slider.getY() + 30;
 
     const auto v = (int) slider.slider->getValue();
     bubbleText = "S1:" + juce::String (100 - v) + "% S2:" + juce::String (v) + "%";
@@ -264,13 +266,7 @@ void PluginAudioProcessorEditor::hideBubbles()
 
 void PluginAudioProcessorEditor::paintOverChildren (juce::Graphics& g)
 {
-    auto drawBubble = [&] (int width)
-    {
-        g.setColour (juce::Colours::grey);
-        g.drawRoundedRectangle (juce::Rectangle<float> ((float) bubbleX, (float) bubbleY, (float) width, 15.0f), 3.0f, 1.0f);
-        g.setColour (juce::Colours::black);
-        g.drawFittedText (bubbleText, juce::Rectangle<int> (bubbleX, bubbleY, width, 15), juce::Justification::centred, 1, 0.0f);
-    };
+    auto drawBubble = [&] (int width) { paintValueBubble (g, { bubbleX, bubbleY, width, 15 }, bubbleText); };
 
     if (knobBubbleVisible)
         drawBubble (50);

@@ -69,24 +69,33 @@ float TurningKnobLookAndFeel::knobAngle (float sliderPosProportional)
     return (sliderPosProportional - 0.5f) * 4.08407f;
 }
 
-void TurningKnobLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height,
-                                               float sliderPosProportional, float, float, juce::Slider&)
+int TurningKnobLookAndFeel::knobDiameter (juce::Rectangle<int> componentBounds, float centreX, float centreY)
 {
-    const float r = (float) std::min (width / 2, height / 2) + 8.0f;
-    const int d = 2 * (int) r;
-    const float angle = knobAngle (sliderPosProportional);
-    const float left = (float) x + (float) width * 0.5f - r;
-    const float top = (float) y + (float) height * 0.5f - r;
+    const auto room = juce::jmin (centreX - (float) componentBounds.getX(), centreY - (float) componentBounds.getY(),
+                                  (float) componentBounds.getRight() - centreX,
+                                  (float) componentBounds.getBottom() - centreY);
+    return 2 * juce::jmax (0, (int) room);
+}
 
-    // The layout is fixed, so only the first paint resamples; later calls get the kept copy back.
-    image = image.rescaled (d, d, juce::Graphics::highResamplingQuality);
+void TurningKnobLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height,
+                                               float sliderPosProportional, float, float, juce::Slider& slider)
+{
+    const float cx = (float) x + (float) width * 0.5f;
+    const float cy = (float) y + (float) height * 0.5f;
 
-    if (! image.isValid())
+    // The picture's shading fades out inside its square, so a picture that fits the
+    // component leaves a transparent margin, however it is turned.
+    const int d = knobDiameter (slider.getLocalBounds(), cx, cy);
+
+    if (d <= 0 || ! image.isValid())
         return;
 
-    const float cx = (float) image.getWidth() * 0.5f;
-    const float cy = (float) image.getHeight() * 0.5f;
-    g.drawImageTransformed (image, juce::AffineTransform::rotation (angle, cx, cy).translated (left, top));
+    if (resampled.getWidth() != d)
+        resampled = image.rescaled (d, d, juce::Graphics::highResamplingQuality);
+
+    const float r = (float) d * 0.5f;
+    g.drawImageTransformed (resampled, juce::AffineTransform::rotation (knobAngle (sliderPosProportional), r, r)
+                                           .translated (cx - r, cy - r));
 }
 
 juce::Slider::SliderLayout TurningKnobLookAndFeel::getSliderLayout (juce::Slider&)

@@ -31,8 +31,9 @@ private:
     std::optional<juce::Rectangle<int>> layout;
 };
 
-/** Turns the knob picture by up to 117 degrees either side of straight up, drawn larger
-    than the slider rectangle. The picture is resampled once to the knob's diameter. */
+/** Turns the knob picture by up to 117 degrees either side of straight up, centred on the
+    slider rectangle and as large as the component allows around that centre, so nothing is
+    drawn outside the component. The picture is resampled once per diameter. */
 class TurningKnobLookAndFeel : public juce::LookAndFeel_V4
 {
 public:
@@ -44,6 +45,9 @@ public:
     /** Turn of the picture, in radians clockwise, for a position 0..1 in the range. */
     static float knobAngle (float sliderPosProportional);
 
+    /** Diameter of the picture for a knob centred at (centreX, centreY) of a component this size. */
+    static int knobDiameter (juce::Rectangle<int> componentBounds, float centreX, float centreY);
+
     juce::Image image;
 
 protected:
@@ -51,6 +55,7 @@ protected:
 
 private:
     juce::Rectangle<int> layout;
+    juce::Image resampled;
 };
 
 class MicDegreeSliderLookAndFeel : public ThumbLookAndFeel

@@ -1,6 +1,7 @@
 #include "SlotEditor.h"
 
 #include "ParameterStep.h"
+#include "ValueBubble.h"
 #include "../engine/CabinetTable.h"
 #include "../engine/MicPositionCode.h"
 #include "../engine/ParameterSet.h"
@@ -577,10 +578,7 @@ void SlotEditor::paintOverChildren (juce::Graphics& g)
     if (! bubbleVisible)
         return;
 
-    g.setColour (juce::Colours::grey);
-    g.drawRoundedRectangle (juce::Rectangle<float> ((float) bubbleX, (float) bubbleY, 50.0f, 15.0f), 3.0f, 1.0f);
-    g.setColour (juce::Colours::black);
-    g.drawFittedText (bubbleText, juce::Rectangle<int> (bubbleX, bubbleY, 50, 15), juce::Justification::centred, 1, 0.0f);
+    paintValueBubble (g, { bubbleX, bubbleY, 50, 15 }, bubbleText);
 }
 
 void SlotEditor::resized()

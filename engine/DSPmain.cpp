@@ -5,63 +5,39 @@
 
 #include <cmath>
 
-/** Takes up requests that were left behind: those that found the engine busy after
-    its holder had already looked for requests. It waits for the engine only after it
-    has seen the same requests pending for a whole period, so it never competes with
-    a caller that is about to carry out its own request. It also reloads the slots
-    whose source parameters changed (nobody else may wait for the files), and bakes
-    what the audio thread asked for, which may not allocate. */
-class DSPmain::LateRequestThread : public juce::Thread
+/** The engine's own thread: loads the slots whose source changed (and both, once, when
+    the engine is built), and takes up requests that found the engine busy or came from
+    the audio thread, which may not bake because a bake allocates. It sleeps until
+    someone posts such work and wakes it; a wake-up that comes while it works is kept
+    and runs it once more, so nothing posted is ever left lying. */
+class DSPmain::BackgroundThread : public juce::Thread
 {
 public:
-    explicit LateRequestThread (DSPmain& e) : juce::Thread ("Brimvault late bakes"), engine (e) {}
+    // The system keeps no thread name longer than 15 characters.
+    explicit BackgroundThread (DSPmain& e) : juce::Thread ("Brimvault IRs"), engine (e) {}
 
-    ~LateRequestThread() override { stopThread (2000); }
+    // A load in progress is let finish: it takes milliseconds.
+    ~BackgroundThread() override { stopThread (30000); }
 
     void run() override
     {
-        bool pendingBefore = false;
-        std::uint32_t countBefore = 0;
-
         while (! threadShouldExit())
         {
-            wait (periodMs);
+            wait (-1);
 
-            if (engine.reloadMarks.load() != 0)
-            {
-                EngineLock lock (engine.engineLock);
-                engine.reloadMarkedSlots (lock);
-                engine.finishAndUnlock (lock);
-                pendingBefore = false;
-                continue;
-            }
+            if (threadShouldExit())
+                break;
 
-            if (engine.audioThreadRequest.exchange (false))
-            {
-                EngineLock lock (engine.engineLock);
-                engine.finishAndUnlock (lock);
-                pendingBefore = false;
-                continue;
-            }
+            while (engine.callersWaiting.load() > 0 && ! threadShouldExit())
+                juce::Thread::sleep (1);
 
-            const bool pending = engine.hasRequests();
-            const auto count = engine.requestCount.load();
-
-            if (pending && pendingBefore && count == countBefore)
-            {
-                EngineLock lock (engine.engineLock);
-                engine.finishAndUnlock (lock);
-                pendingBefore = false;
-                continue;
-            }
-
-            pendingBefore = pending;
-            countBefore = count;
+            EngineLock lock (engine.engineLock);
+            engine.reloadMarkedSlots (lock);
+            engine.finishAndUnlock (lock);
         }
     }
 
 private:
-    static constexpr int periodMs = 10;
     DSPmain& engine;
 };
 
@@ -76,10 +52,23 @@ DSPmain::DSPmain (juce::AudioProcessorValueTreeState& tree,
       irFolder (folder),
       cabinetInDefaultArchive (inDefaultArchive)
 {
+    // Made before anyone can post work for it; it starts once the engine is complete.
+    backgroundThread = std::make_unique<BackgroundThread> (*this);
+
     for (auto& gainStage : slotGain)
+    {
         gainStage.setRampDurationSeconds (0.0);
+        gainStage.prepare (monoSpec);
+    }
+
+    for (auto& chain : slotCutFilters)
+        chain.prepare (monoSpec);
+
+    toneFilters.prepare (stereoSpec);
+    voicingFilters.prepare (monoSpec);
 
     exportGain.setRampDurationSeconds (0.0);
+    exportGain.prepare (monoSpec);
 
     cutFilterQ = 1.0 / std::sqrt (2.0);
 
@@ -107,19 +96,26 @@ DSPmain::DSPmain (juce::AudioProcessorValueTreeState& tree,
     offsetParameters[0] = valueTreeState.getParameter (ids[offset1]);
     offsetParameters[1] = valueTreeState.getParameter (ids[offset2]);
 
-    lateRequestThread = std::make_unique<LateRequestThread> (*this);
-    lateRequestThread->startThread();
+    // Until a host prepares, the bake follows the processor's own layout, as its prepare will.
+    auto& processor = valueTreeState.processor;
+    numChannels = juce::jmax (1, processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels());
+    cacheValues (allValues);
+
+    // Both slots are read right away, so that the response is there before any device is.
+    reloadMarks = 3u;
+    backgroundThread->startThread();
+    wakeBackgroundThread();
 }
 
 DSPmain::~DSPmain()
 {
-    lateRequestThread.reset();
-
     for (const auto& id : trackedParameterIds())
         valueTreeState.removeParameterListener (id, this);
 
     for (const auto& id : sourceParameterIds())
         valueTreeState.removeParameterListener (id, this);
+
+    backgroundThread.reset();
 }
 
 const juce::StringArray& DSPmain::sourceParameterIds()
@@ -243,20 +239,29 @@ void DSPmain::parameterChanged (const juce::String& parameterID, float)
     if (const int sourceIndex = sourceParameterIds().indexOf (parameterID); sourceIndex >= 0)
     {
         reloadMarks.fetch_or (sourceIndex < 5 ? 1u : 2u);
+        wakeBackgroundThread();
         return;
     }
 
     const int index = trackedParameterIds().indexOf (parameterID);
     requestedChanges.fetch_or (index >= 0 ? 1u << index : bakeOnlyRequest);
 
-    if (std::this_thread::get_id() == audioThread.load (std::memory_order_relaxed))
-        audioThreadRequest.store (true);
-    else
-        submitRequest();    // never waits: a busy engine carries the request out itself
-
     // The engine applies an offset when it reads a response.
-    if (index == offset1 || index == offset2)
+    const bool offsetChanged = index == offset1 || index == offset2;
+
+    if (offsetChanged)
         reloadMarks.fetch_or (index == offset1 ? 1u : 2u);
+
+    if (std::this_thread::get_id() == audioThread.load (std::memory_order_relaxed))
+    {
+        wakeBackgroundThread();
+        return;
+    }
+
+    submitRequest();    // never waits: a busy engine carries the request out itself
+
+    if (offsetChanged)
+        wakeBackgroundThread();
 }
 
 void DSPmain::rebuildImpulse()
@@ -270,9 +275,11 @@ void DSPmain::prepare (const juce::dsp::ProcessSpec& spec)
     auto safeSpec = spec;
     safeSpec.maximumBlockSize = juce::jmax (1u, spec.maximumBlockSize);
 
-    // The convolution belongs to the thread that prepares and processes.
+    // The convolution belongs to the thread that prepares and processes. Its partitions would
+    // follow the block size it is prepared for, and every call costs a whole partition's
+    // transforms however few samples it carries: it gets a small block of its own instead.
     convolution.reset();
-    convolution.prepare (safeSpec);
+    convolution.prepare ({ spec.sampleRate, (juce::uint32) convolutionBlockSize, spec.numChannels });
 
     {
         const juce::SpinLock::ScopedLockType specLock (requestedSpecLock);
@@ -287,14 +294,27 @@ void DSPmain::prepare (const juce::dsp::ProcessSpec& spec)
 
 void DSPmain::submitRequest()
 {
-    ++requestCount;
-
-    // A busy engine picks the request up before it lets go of the lock (or the
-    // late-request thread does soon after).
     EngineLock lock (engineLock, std::try_to_lock);
 
     if (lock.owns_lock())
         finishAndUnlock (lock);
+    else
+        wakeBackgroundThread();   // the holder may have looked for requests already
+}
+
+DSPmain::EngineLock DSPmain::waitForEngine()
+{
+    ++callersWaiting;
+    EngineLock lock (engineLock);
+    --callersWaiting;
+    return lock;
+}
+
+void DSPmain::wakeBackgroundThread()
+{
+    // Signalling takes no lock that a bake or load holds: the audio thread may call this.
+    if (backgroundThread != nullptr)
+        backgroundThread->notify();
 }
 
 bool DSPmain::hasRequests() const noexcept
@@ -323,7 +343,7 @@ void DSPmain::applyRequests()
 
 void DSPmain::finishAndUnlock (EngineLock& lock)
 {
-    // One round only: requests arriving from now on are the late-request thread's.
+    // One round only: requests arriving from now on are the background thread's.
     if (hasRequests())
         applyRequests();
 
@@ -335,40 +355,23 @@ void DSPmain::finishAndUnlock (EngineLock& lock)
 
 void DSPmain::applyPreparation (const juce::dsp::ProcessSpec& spec)
 {
-    monoSpec = { spec.sampleRate, spec.maximumBlockSize, 1 };
     numChannels = (int) spec.numChannels;
-    stereoSpec = { spec.sampleRate, spec.maximumBlockSize, 2 };
+    resetBakeFilters();
+    cacheValues (allValues);
+}
 
+void DSPmain::resetBakeFilters()
+{
+    // Each bake starts from the state the one before it left; only a preparation clears it.
     for (auto& gainStage : slotGain)
-    {
         gainStage.reset();
-        gainStage.prepare (monoSpec);
-    }
 
     for (auto& chain : slotCutFilters)
-    {
         chain.reset();
-        chain.prepare (monoSpec);
-    }
-
-    cacheValues (allSlotValues);
 
     toneFilters.reset();
-    toneFilters.prepare (stereoSpec);
-
     voicingFilters.reset();
-    voicingFilters.prepare (monoSpec);
-
-    cacheValues (allToneValues);
-    applyStereoModeRule();
-
     exportGain.reset();
-    exportGain.prepare (monoSpec);
-
-    prepared = true;
-
-    if (std::exchange (bakeDeferred, false))
-        bakeWhileLocked();
 }
 
 void DSPmain::cacheValues (std::uint32_t changed)

@@ -19,16 +19,20 @@
     one engine lock. Callers that must not wait (the audio thread, and any thread
     that changes a parameter) only try it: a parameter change or preparation that
     finds the engine busy is left as a request. The thread holding the lock carries
-    out the requests it finds when its own work is done, once; requests that arrive
-    after that are taken up by a small background thread, so that a stream of
-    automation can never keep one caller (least of all the audio thread) baking.
-    A lazy load that finds the engine busy is simply retried by the audio callback
-    on a later block. The audio callback reaches the baked response only through
-    the hand-off below.
+    out the requests it finds when its own work is done, once; a caller whose try
+    failed also wakes the engine's background thread, which takes up whatever is
+    left, so that a stream of automation can never keep one caller (least of all
+    the audio thread) baking and no request is lost. A lazy load that finds the
+    engine busy is simply retried by the audio callback on a later block. The audio
+    callback reaches the baked response only through the hand-off below.
 
-    A loaded slot follows its cabinet, microphone, position and offset parameters
-    however they change: a change only marks the slot, and the background thread
-    reloads it from the latest values when they differ from what it last loaded.
+    Both slots are loaded by the background thread as soon as the engine exists, and
+    a slot follows its cabinet, microphone, position and offset parameters however
+    they change: a change only marks the slot, and the background thread reloads it
+    from the latest values when they differ from what it last loaded. The bake runs
+    at the responses' own rate and needs no audio device: an engine that is never
+    prepared still bakes, so the export works without one. The background thread
+    sleeps until one of these is posted.
 */
 class DSPmain : public juce::Component,
                 public juce::AudioProcessorValueTreeState::Listener
@@ -44,9 +48,8 @@ public:
              const juce::Array<bool>& cabinetInDefaultArchive);
     ~DSPmain() override;
 
-    /** Prepares the convolution for the host's rate, block size and channel count,
-        resets every filter and caches all tracked parameters. Does not bake, except
-        for a bake that was asked for before the engine was first prepared. */
+    /** Prepares the convolution for the host's rate and channel count, clears the bake
+        filters' state and caches all tracked parameters. Does not bake. */
     void prepare (const juce::dsp::ProcessSpec& spec);
 
     void parameterChanged (const juce::String& parameterID, float newValue) override;
@@ -115,7 +118,15 @@ public:
 
     juce::AudioBuffer<float> slotImpulse[2];
 
-    juce::dsp::Convolution convolution;
+    /** The convolution's layout, the same whatever block size the host prepares for: the
+        first convolutionHeadSize samples of the response in partitions of convolutionBlockSize,
+        the rest in partitions of convolutionHeadSize, with no added latency. A call then costs
+        about the same per sample whether the host calls with the size it prepared or with
+        much less; the audio callback hands it blocks of at most convolutionBlockSize. */
+    static constexpr int convolutionBlockSize = 64;
+    static constexpr int convolutionHeadSize = 512;
+
+    juce::dsp::Convolution convolution { juce::dsp::Convolution::NonUniform { convolutionHeadSize } };
 
     juce::dsp::Gain<float> slotGain[2];
     juce::dsp::ProcessorChain<StereoFilter, StereoFilter> slotCutFilters[2];
@@ -146,7 +157,8 @@ public:
 
     /** Runs use with the export copy and exportGain under the engine lock, so that a
         bake or preparation on another thread cannot rewrite them meanwhile. Waits
-        for a load or bake that is running. */
+        for a load or bake that is running, and first carries out the loads and
+        changes still waiting for the background thread. */
     void withExportCopy (const std::function<void (const juce::AudioBuffer<float>& copy,
                                                    juce::dsp::Gain<float>& gain)>& use);
 
@@ -165,8 +177,9 @@ public:
 
     std::atomic<bool> slotLoaded[2] { false, false };
 
-    juce::dsp::ProcessSpec monoSpec { 48000.0, 512, 1 };
-    juce::dsp::ProcessSpec stereoSpec { 48000.0, 512, 2 };
+    // The bake's filters work on whole responses at their own rate, whatever the device.
+    juce::dsp::ProcessSpec monoSpec { 48000.0, 9644, 1 };
+    juce::dsp::ProcessSpec stereoSpec { 48000.0, 9644, 2 };
 
     juce::dsp::Gain<float> exportGain;
 
@@ -184,19 +197,20 @@ private:
     };
 
     static constexpr std::uint32_t bakeOnlyRequest = 1u << numTracked;
-    static constexpr std::uint32_t allSlotValues = (1u << bass) - 1u;
-    static constexpr std::uint32_t allToneValues = ((1u << wowfx) - 1u) & ~allSlotValues;
+    static constexpr std::uint32_t allValues = bakeOnlyRequest - 1u;
 
     using EngineLock = std::unique_lock<std::mutex>;
 
     // Carries out the requests left by callers that found the engine busy, then lets go.
-    // Counts a request just recorded and carries it out when the engine is free; never waits.
+    // Carries out a request just recorded when the engine is free; never waits.
     void submitRequest();
+    void wakeBackgroundThread();
     void finishAndUnlock (EngineLock&);
     bool hasRequests() const noexcept;
     void applyRequests();
 
     void applyPreparation (const juce::dsp::ProcessSpec&);
+    void resetBakeFilters();
     void cacheValues (std::uint32_t changed);
     void applyStereoModeRule();
 
@@ -214,7 +228,8 @@ private:
     SlotSource sourceFromParameters (int slotIndex) const;
     void loadSlotFromParameters (int slotIndex);
     void loadImpulseWhileLocked (int cabinet, int microphone, const juce::String& positionCode, int slotIndex);
-    // Runs on the background thread only: file access never happens on a caller's thread.
+    // Runs on the background thread, and for an export: file access never happens on
+    // the thread of a caller that must not wait.
     void reloadMarkedSlots (EngineLock&);
     void bakeWhileLocked();
 
@@ -222,18 +237,18 @@ private:
     int readInt (Tracked) const;
 
     std::mutex engineLock;
+    // Callers blocked on the engine (a load from the editor, an export): the background
+    // thread lets them go first, or a stream of automated source changes could keep
+    // the engine for itself round after round.
+    std::atomic<int> callersWaiting { 0 };
+    EngineLock waitForEngine();
     std::atomic<std::uint32_t> requestedChanges { 0 };
-    std::atomic<std::uint32_t> requestCount { 0 };
     std::atomic<std::uint32_t> reloadMarks { 0 };      // bit per slot
     std::atomic<std::thread::id> audioThread {};
-    std::atomic<bool> audioThreadRequest { false };    // left by the audio thread for the background thread
     SlotSource loadedSource[2];
     std::atomic<bool> preparationRequested { false };
     juce::SpinLock requestedSpecLock;
     juce::dsp::ProcessSpec requestedSpec { 48000.0, 512, 1 };
-
-    bool prepared = false;
-    bool bakeDeferred = false;
 
     // Raw values of the tracked parameters, looked up once.
     std::atomic<float>* trackedValues[numTracked] {};
@@ -245,8 +260,8 @@ private:
     juce::RangedAudioParameter* offsetParameters[2] {};
     int currentInt (const juce::RangedAudioParameter*) const;
 
-    class LateRequestThread;
-    std::unique_ptr<LateRequestThread> lateRequestThread;
+    class BackgroundThread;
+    std::unique_ptr<BackgroundThread> backgroundThread;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DSPmain)
 };

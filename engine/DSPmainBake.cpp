@@ -23,13 +23,6 @@ void DSPmain::bakeWhileLocked()
     if (! slotLoaded[0].load() || ! slotLoaded[1].load())
         return;
 
-    // The filters get their per-channel state only when prepared.
-    if (! prepared)
-    {
-        bakeDeferred = true;
-        return;
-    }
-
     const auto rate = irSampleRate;
     juce::AudioBuffer<float> copy[2];
 

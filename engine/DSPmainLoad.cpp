@@ -23,7 +23,7 @@ void DSPmain::loadSlot (int slot)
 
 void DSPmain::loadImpulse (int cabinet, int microphone, const juce::String& positionCode, const juce::String& slot)
 {
-    EngineLock lock (engineLock);
+    auto lock = waitForEngine();
 
     if (hasRequests())
         applyRequests();
@@ -61,13 +61,7 @@ void DSPmain::reloadMarkedSlots (EngineLock&)
 {
     const auto marks = reloadMarks.exchange (0);
 
-    // A slot never loaded is the audio callback's lazy load.
-    const auto isMarkedAndLoaded = [&] (int slotIndex)
-    {
-        return (marks & (1u << slotIndex)) != 0 && slotLoaded[slotIndex].load();
-    };
-
-    if (! isMarkedAndLoaded (0) && ! isMarkedAndLoaded (1))
+    if (marks == 0)
         return;
 
     if (hasRequests())
@@ -75,15 +69,16 @@ void DSPmain::reloadMarkedSlots (EngineLock&)
 
     for (int slotIndex = 0; slotIndex < 2; ++slotIndex)
     {
-        if (! isMarkedAndLoaded (slotIndex))
+        if ((marks & (1u << slotIndex)) == 0)
             continue;
 
         // The offset's own request may still be on its way; its value is already there.
         if (const int offset = offsetSamples (currentInt (offsetParameters[slotIndex])); offset != slotOffsetSamples[slotIndex])
             slotOffsetSamples[slotIndex] = offset;
 
-        // A burst of changes ends here once: the slot loads the latest values only.
-        if (sourceFromParameters (slotIndex) != loadedSource[slotIndex])
+        // A burst of changes ends here once: the slot loads the latest values only. A slot
+        // that was never loaded is tried whatever it was tried with before.
+        if (! slotLoaded[slotIndex].load() || sourceFromParameters (slotIndex) != loadedSource[slotIndex])
             loadSlotFromParameters (slotIndex);
     }
 }

@@ -1,5 +1,7 @@
 #include "IrCatalogue.h"
 
+#include <juce_events/juce_events.h>
+
 #include <sys/stat.h>
 
 #include <map>
@@ -202,14 +204,28 @@ namespace
         IrCatalogue tables;
     };
 
-    std::mutex sharedScansLock;
-    std::map<juce::String, SharedScan> sharedScans;
+    /** The scans the instances of a process share. Deleted with JUCE's other shutdown
+        objects, so that JUCE's leak checks, which run before static objects are
+        destroyed, find its tables gone. */
+    class SharedScans : private juce::DeletedAtShutdown
+    {
+    public:
+        ~SharedScans() override { clearSingletonInstance(); }
+
+        std::mutex lock;
+        std::map<juce::String, SharedScan> byFolder;
+
+        JUCE_DECLARE_SINGLETON (SharedScans, false)
+    };
+
+    JUCE_IMPLEMENT_SINGLETON (SharedScans)
 }
 
 void IrCatalogue::forgetSharedScans()
 {
-    const std::lock_guard<std::mutex> lock (sharedScansLock);
-    sharedScans.clear();
+    auto& shared = *SharedScans::getInstance();
+    const std::lock_guard<std::mutex> lock (shared.lock);
+    shared.byFolder.clear();
 }
 
 void IrCatalogue::scan (const juce::File& folder)
@@ -223,13 +239,14 @@ void IrCatalogue::scan (const juce::File& folder)
     }
 
     const auto before = stampOf (folder);
+    auto& shared = *SharedScans::getInstance();
 
     {
-        const std::lock_guard<std::mutex> lock (sharedScansLock);
+        const std::lock_guard<std::mutex> lock (shared.lock);
 
-        if (const auto shared = sharedScans.find (path); shared != sharedScans.end() && shared->second.stamp == before)
+        if (const auto found = shared.byFolder.find (path); found != shared.byFolder.end() && found->second.stamp == before)
         {
-            *this = shared->second.tables;
+            *this = found->second.tables;
             return;
         }
     }
@@ -239,8 +256,8 @@ void IrCatalogue::scan (const juce::File& folder)
     // Shared only when nothing changed while reading and nothing can change unseen.
     if (const auto after = stampOf (folder); after == before && ! after.changedRecently)
     {
-        const std::lock_guard<std::mutex> lock (sharedScansLock);
-        sharedScans[path] = { after, *this };
+        const std::lock_guard<std::mutex> lock (shared.lock);
+        shared.byFolder[path] = { after, *this };
     }
 }
 

@@ -138,10 +138,10 @@ void PluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
         for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
             NonFiniteSamples::replaceWithZero (buffer.getWritePointer (channel), numSamples);
 
-        // Preparing again here would restart the convolution and allocate: blocks up to the
-        // prepared size go through as they are, longer ones (a host breaking its promise)
-        // in slices of that size, which is all the convolution's buffers can hold.
-        const auto sliceLength = (size_t) juce::jmax (1, (int) currentBlockSize);
+        // The convolution is prepared for blocks of its own size, whatever the host's (and
+        // preparing again here would restart it and allocate): longer blocks, also those of a
+        // host breaking its promise, go through in slices of that size.
+        const auto sliceLength = (size_t) DSPmain::convolutionBlockSize;
 
         for (size_t start = 0; start < (size_t) numSamples; start += sliceLength)
         {

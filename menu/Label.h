@@ -13,6 +13,23 @@ public:
     juce::Font getPopupMenuFont() override;
     juce::Font getLabelFont (juce::Label&) override;
 
+    void drawLabel (juce::Graphics&, juce::Label&) override;
+    void drawPopupMenuItem (juce::Graphics&, const juce::Rectangle<int>& area, bool isSeparator, bool isActive,
+                            bool isHighlighted, bool isTicked, bool hasSubMenu, const juce::String& text,
+                            const juce::String& shortcutKeyText, const juce::Drawable* icon,
+                            const juce::Colour* textColour) override;
+    void getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int standardMenuItemHeight,
+                                    int& idealWidth, int& idealHeight) override;
+
+    /** Lays text out in the segment face one character cell after another: a space takes a
+        whole empty cell and a point gets room of its own after its digit. Left to the face,
+        both shrink to a sliver once the face is narrowed. Baseline at 0, from x = 0. */
+    static juce::GlyphArrangement segmentGlyphs (const juce::String& text, const juce::Font& font);
+
+    /** Draws segmentGlyphs of the text in the area with the given justification. */
+    static void drawSegmentText (juce::Graphics&, const juce::String& text, const juce::Font& font,
+                                 juce::Rectangle<int> area, juce::Justification);
+
     /** A font on the embedded segment face, at JUCE's default height. */
     static juce::Font getTypeface();
 

@@ -1,6 +1,7 @@
 // Counts heap allocations and releases made by the calling thread while a test
 // asks for it. Replacing the global allocation functions affects the whole test
 // executable, so counting stays off unless a test switches it on.
+#include "EngineTestRig.h"
 #include "ProcessorTestRig.h"
 
 #include "engine/ParameterSet.h"
@@ -140,10 +141,9 @@ TEST (AudioProcessingRealtime, ProcessBlockNeitherAllocatesNorFreesOnceBothSlots
     ProcessorTestRig rig (true);
     rig.prepare (48000.0, 256);
 
-    // The first block reads both slots from the library: that one may allocate.
-    rig.processSilence (256);
-    ASSERT_TRUE (rig.processor->dspMain->slotLoaded[0] && rig.processor->dspMain->slotLoaded[1]);
+    // The slots are read from the library and baked on the engine's thread, which allocates.
     ASSERT_TRUE (rig.waitForResponse (256));
+    ASSERT_TRUE (rig.processor->dspMain->slotLoaded[0] && rig.processor->dspMain->slotLoaded[1]);
 
     juce::Random random (1);
     auto buffer = noiseBlock (2, 256, random);
@@ -244,6 +244,8 @@ TEST (AudioProcessingRealtime, ProcessBlockNeitherAllocatesNorFreesOnceBothSlots
         auto* mix = rig.processor->parameterTree.getParameter (ParameterSet::ID::mix);
 
         {
+            // Held, so that the engine's thread bakes after this block, not before it.
+            auto busy = DSPmainTestAccess::hold (engine);
             CountedScope counting;
             mix->setValueNotifyingHost (0.8f);
             rig.processor->processBlock (buffer, midi);

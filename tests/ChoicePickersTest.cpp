@@ -188,17 +188,15 @@ TEST_F (ExportPickerTest, ListShowsThirteenTargetsAndNoIdleRow)
     picker.comboBox.showPopup();
     ASSERT_TRUE (gui::pumpUntil ([] { return menuWindows().size() == 1; }));
     const auto rows = rowsOf (*menuWindows()[0]);
-    ASSERT_EQ (rows.size(), 14);
     gui::savePng (gui::snapshot (*menuWindows()[0]), gui::pictureFolder().getChildFile ("export-picker-list.png"));
+
+    // The idle entry is not in the list at all; the box still holds it.
+    ASSERT_EQ (rows.size(), 13);
 
     for (int i = 0; i < 13; ++i)
         EXPECT_EQ (rows[i]->getHeight(), 16) << i;
 
-    EXPECT_EQ (rows[13]->getHeight(), 1);
-
-    // Clicking the one-pixel row chooses nothing.
-    gui::Mouse().click (*rows[13], { 5.0f, 0.5f });
-    gui::pumpPending();
+    EXPECT_EQ (picker.comboBox.getNumItems(), 14);
     EXPECT_EQ (picker.comboBox.getSelectedId(), idleId);
 }
 
@@ -538,6 +536,77 @@ TEST (MicrophonePicker, DefaultArchiveColoursComeFromTheCatalogue)
     }
 }
 
+TEST (MicrophonePicker, OpenListsOfTheDemoLibraryHaveNoGaps)
+{
+    GUI_TEST_NEEDS_DISPLAY();
+    MenuCloser closer;
+
+    // As the library generator writes it by default: two cabinets with archives of their own
+    // holding 57, 87, 545D and 906, and DEFAULT.cab.
+    LibraryProcessor rig ([] (const juce::File& folder)
+    {
+        for (const auto cabinet : { 18, 23 })
+            ASSERT_TRUE (LibraryWriter::writeArchive (folder.getChildFile (CabinetTable::folderName (cabinet) + ".cab"),
+                                                      withoutAudio (LibraryWriter::cabinetArchiveEntries (cabinet, { 0, 8, 1, 9 }))));
+
+        ASSERT_TRUE (LibraryWriter::writeArchive (folder.getChildFile ("DEFAULT.cab"), generatedDefaultArchive()));
+    });
+
+    struct Case
+    {
+        int cabinetId;
+        juce::StringArray listed;
+    };
+
+    const Case cases[] {
+        { 19, names ({ "57", "87", "545D", "906" }) }, // own archive: six missing between 87 and 545D
+        { 24, names ({ "57", "87", "545D", "906" }) },
+        { 12, CabinetTable::allMicrophoneNames() },     // served from DEFAULT.cab: all listed
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.cabinetId);
+        int currentCabinetId = c.cabinetId;
+        ComboButtonMic picker (*rig.processor, rig.state(), "microphones1", &currentCabinetId,
+                               &rig.processor->catalogue.microphoneAvailable,
+                               &rig.processor->catalogue.cabinetInDefaultArchive);
+        picker.setSize (55, 19);
+        gui::ShownComponent shown (picker);
+        rig.setRaw ("microphones1", 0.0f);
+        gui::pumpPending();
+
+        picker.comboBox.showPopup();
+        ASSERT_TRUE (gui::pumpUntil ([] { return menuWindows().size() == 1; }));
+        auto* window = menuWindows()[0];
+        gui::savePng (gui::snapshot (*window),
+                      gui::pictureFolder().getChildFile ("microphone-picker-demo-cabinet" + juce::String (c.cabinetId) + ".png"));
+
+        // Every row in the window is a listed microphone, a full row high, right under the one before.
+        const auto rows = rowsOf (*window);
+        ASSERT_EQ (rows.size(), c.listed.size());
+
+        for (int i = 0; i < rows.size(); ++i)
+        {
+            EXPECT_EQ (rows[i]->getHeight(), 16) << c.listed[i];
+
+            if (i > 0)
+            {
+                EXPECT_EQ (rows[i]->getY(), rows[i - 1]->getBottom()) << c.listed[i];
+            }
+        }
+
+        // Choosing the last row picks its microphone: the box's items are whole again.
+        for (int i = 1; i < rows.size(); ++i)
+            pressKeyInto (*window, juce::KeyPress (juce::KeyPress::downKey));
+
+        pressKeyInto (*window, juce::KeyPress (juce::KeyPress::returnKey));
+        EXPECT_TRUE (gui::pumpUntil ([&] { return menuWindows().isEmpty() && picker.comboBox.getSelectedId() != 1; }));
+        EXPECT_EQ (picker.comboBox.getText(), c.listed[c.listed.size() - 1]);
+        EXPECT_EQ (picker.comboBox.getNumItems(), 12);
+    }
+}
+
 TEST_F (MicrophonePickerTest, ParameterAndSelectionFollowEachOther)
 {
     rig.setRaw ("microphones1", 8.0f);
@@ -589,18 +658,14 @@ TEST_F (MicrophonePickerTest, KeysAndWheelSkipTheRowsTheListHides)
     gui::pressKey (picker.comboBox, juce::KeyPress (juce::KeyPress::downKey));
     EXPECT_EQ (picker.comboBox.getSelectedId(), 3);
 
-    // In the open list the hidden rows are one pixel high and the keys pass over them.
+    // The open list holds only the listed rows, and the keys walk them.
     currentCabinetId = 24;
     rig.setRaw ("microphones1", 0.0f);
     picker.comboBox.showPopup();
     ASSERT_TRUE (gui::pumpUntil ([] { return menuWindows().size() == 1; }));
     auto* window = menuWindows()[0];
-    const auto rows = rowsOf (*window);
-    ASSERT_EQ (rows.size(), 12);
+    ASSERT_EQ (rowsOf (*window).size(), (int) visible.size());
     gui::savePng (gui::snapshot (*window), gui::pictureFolder().getChildFile ("microphone-picker-cabinet24.png"));
-
-    for (int id = 1; id <= 12; ++id)
-        EXPECT_EQ (rows[id - 1]->getHeight() == 1, std::find (visible.begin(), visible.end(), id) == visible.end()) << id;
 
     // The list opens on the ticked "57"; three steps down pass 122 and 160 to 421V.
     for (int i = 0; i < 3; ++i)

@@ -1,5 +1,7 @@
 #include "EngineTestRig.h"
 
+#include "engine/MicPositionCode.h"
+
 using namespace ParameterSet;
 
 namespace
@@ -225,36 +227,47 @@ TEST (DSPmainBake, WowfxVoicingIsDesignedByTheNextBakeOnly)
     EXPECT_LT (maxAbsDifference (channelOf (again, 0), channelOf (first, 0)), 1.0e-5f);
 }
 
-TEST (DSPmainBake, BakeAskedForBeforeTheFirstPrepareWaitsForIt)
+// With no audio device nothing is ever prepared; the bake works on the responses at
+// their own rate and must not wait for a device.
+TEST (DSPmainBake, BakesWithoutEverBeingPreparedAndAPrepareDoesNotBake)
 {
     EngineTestRig rig;
     rig.fillSlot (1, response1);
     rig.fillSlot (2, response2);
     rig.set (ID::mix, 0.0f);
-    rig.engine->rebuildImpulse();
-
-    EXPECT_EQ (rig.takePending().getNumSamples(), 0) << "no filter may run before it is prepared";
-
-    rig.prepare();
 
     const auto baked = rig.takePending();
-    ASSERT_EQ (baked.getNumSamples(), 9644) << "the prepare bakes what was asked for";
+    ASSERT_EQ (baked.getNumSamples(), 9644);
     EXPECT_LT (maxAbsDifference (channelOf (baked, 0), afterDefaultCuts (response1, 0.25f)), tolerance);
 
-    rig.prepare();
-    EXPECT_EQ (rig.takePending().getNumSamples(), 0) << "later prepares do not bake";
+    rig.prepare (2, 44100.0, 64);
+    EXPECT_EQ (rig.takePending().getNumSamples(), 0) << "a prepare does not bake";
+
+    rig.engine->rebuildImpulse();
+    const auto afterPrepare = rig.takePending();
+    ASSERT_EQ (afterPrepare.getNumSamples(), 9644);
+    EXPECT_LT (maxAbsDifference (channelOf (afterPrepare, 0), channelOf (baked, 0)), tolerance)
+        << "the device's rate and block size do not change the response";
 }
 
-TEST (DSPmainBake, SlotsLoadedFromTheLibraryBeforeThePrepareAreBakedByIt)
+TEST (DSPmainBake, AnEngineLoadsBothSlotsFromTheLibraryAndBakesWithNoPrepare)
 {
     EngineTestRig rig;
-    const juce::String code = "Z00_XC00_W00";
-    rig.installArchive (2, 1, { { TestImpulseArchive::storedNameFor (code), TestImpulseArchive::wavBytes (response1) } });
+    const auto code = MicPositionCode::fromSteps (0, 0, 0);
+    const int cabinet = (int) ParameterSet::readRaw (rig.host.tree, slotId (ID::cabinets, 1));
+    const int microphone = (int) ParameterSet::readRaw (rig.host.tree, slotId (ID::microphones, 1));
+    rig.setSlot (ID::cabinets, 2, (float) cabinet);
+    rig.setSlot (ID::microphones, 2, (float) microphone);
+    rig.setSlot (ID::micAimX, 1, 0.0f);
+    rig.setSlot (ID::micAimX, 2, 0.0f);
+    rig.installArchive (cabinet, microphone, { { TestImpulseArchive::storedNameFor (code), TestImpulseArchive::wavBytes (response1) } });
 
-    rig.engine->loadImpulse (2, 1, code, "1");
-    rig.engine->loadImpulse (2, 1, code, "2");
-    EXPECT_EQ (rig.takePending().getNumSamples(), 0);
+    // A second engine over the filled tables, built as the processor builds its own.
+    DSPmain engine (rig.host.tree, rig.positionEntryNames, rig.microphoneEntryIndex, rig.irFolder, rig.cabinetInDefaultArchive);
+    DSPmainTestAccess::holdWhenIdle (engine);
 
-    rig.prepare();
-    EXPECT_EQ (rig.takePending().getNumSamples(), 9644);
+    EXPECT_TRUE (engine.slotLoaded[0] && engine.slotLoaded[1]);
+    const juce::SpinLock::ScopedLockType lock (engine.handOffLock);
+    EXPECT_TRUE (engine.impulsePending);
+    EXPECT_EQ (engine.pendingImpulse.getNumSamples(), 9644);
 }

@@ -8,35 +8,6 @@
 
 using namespace ParameterSet;
 
-/** Holds the engine lock the way a load or bake on another thread does. */
-struct DSPmainTestAccess
-{
-    static std::unique_lock<std::mutex> hold (DSPmain& engine) { return std::unique_lock<std::mutex> (engine.engineLock); }
-    static void finish (DSPmain& engine, std::unique_lock<std::mutex>& lock) { engine.finishAndUnlock (lock); }
-
-    /** The engine held once no reload or request is left. */
-    static std::unique_lock<std::mutex> holdWhenIdle (DSPmain& engine)
-    {
-        for (;;)
-        {
-            auto lock = hold (engine);
-
-            if (engine.reloadMarks.load() == 0 && ! engine.hasRequests())
-                return lock;
-
-            lock.unlock();
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
-        }
-    }
-
-    /** Waits for whatever runs, then carries out what is left. */
-    static void settle (DSPmain& engine)
-    {
-        auto lock = hold (engine);
-        finish (engine, lock);
-    }
-};
-
 namespace
 {
     // Generous: a call that waits for the held lock would never finish in time.
@@ -85,8 +56,8 @@ TEST (DSPmainConcurrency, ChangesAndPreparesMetByABusyEngineAreCarriedOutBeforeI
 
     auto busy = DSPmainTestAccess::hold (*rig.engine);
 
-    EXPECT_TRUE (finishesWhileTheEngineIsBusy ([&] { rig.setSlot (ID::offset, 1, 100.0f); }));
-    EXPECT_TRUE (finishesWhileTheEngineIsBusy ([&] { rig.set (ID::wowfx, 1.0f); }));
+    EXPECT_TRUE (finishesWhileTheEngineIsBusy ([&] { setParameter (rig.host.tree, slotId (ID::offset, 1), 100.0f); }));
+    EXPECT_TRUE (finishesWhileTheEngineIsBusy ([&] { setParameter (rig.host.tree, ID::wowfx, 1.0f); }));
     EXPECT_TRUE (finishesWhileTheEngineIsBusy ([&] { rig.prepare (2); }));
     EXPECT_EQ (rig.engine->slotOffsetSamples[0], 0);
     EXPECT_EQ (rig.engine->numChannels, 1);
@@ -112,7 +83,7 @@ TEST (DSPmainConcurrency, ChangesLeftBehindByABusyEngineAreTakenUpWithoutAnother
     {
         // The holder lets go without looking for requests, as if the change came just after it looked.
         auto busy = DSPmainTestAccess::hold (*rig.engine);
-        rig.setSlot (ID::pan, 2, 50.0f);
+        setParameter (rig.host.tree, slotId (ID::pan, 2), 50.0f);
     }
 
     const auto deadline = juce::Time::getMillisecondCounter() + 5000;
@@ -139,7 +110,7 @@ TEST (DSPmainConcurrency, AStreamOfChangesCannotKeepTheAudioThreadBaking)
         juce::Random random (seed);
 
         while (running)
-            rig.set (DSPmain::trackedParameterIds()[random.nextInt (27)], (float) random.nextInt (3));
+            setParameter (rig.host.tree, DSPmain::trackedParameterIds()[random.nextInt (27)], (float) random.nextInt (3));
     };
 
     std::thread a (automation, 1), b (automation, 2);
@@ -252,6 +223,8 @@ TEST (DSPmainConcurrency, LoadsChangesAndAudioOnSeveralThreadsEndInTheLatestSett
     reference.prepare (2, 48000.0, 256);
     reference.engine->rebuildImpulse();
 
+    // Its own background thread may have taken the bake up: read once it is done.
+    DSPmainTestAccess::holdWhenIdle (*reference.engine);
     DSPmainTestAccess::settle (*processor.dspMain);
     processor.dspMain->rebuildImpulse();
     const auto expected = reference.takePending();

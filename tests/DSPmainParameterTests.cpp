@@ -154,9 +154,9 @@ TEST (DSPmainParameters, StereoModeRule)
     for (const auto& c : cases)
     {
         EngineTestRig rig;
+        rig.prepare (c.channels);
         rig.set (ID::wowfx, c.wowfx ? 1.0f : 0.0f);
         rig.set (ID::magic, c.magic ? 1.0f : 0.0f);
-        rig.prepare (c.channels);
 
         EXPECT_EQ (rig.engine->stereoMode, c.mode) << c.channels << c.wowfx << c.magic;
         EXPECT_EQ (rig.engine->voicingDirty, c.mode != 0) << c.channels << c.wowfx << c.magic;

@@ -122,7 +122,7 @@ TEST (Editor, BubblesShowTheValueAboveTheControl)
     gui::pumpUntil ([&] { return (int) editor.mixSlider->slider->getValue() == 30; });
     EXPECT_EQ (editor.bubbleText, "S1:70% S2:30%");
     EXPECT_TRUE (editor.mixBubbleVisible);
-    EXPECT_EQ (juce::Point<int> (editor.bubbleX, editor.bubbleY), editor.mixSlider->getPosition() + juce::Point<int> (57, -16));
+    EXPECT_EQ (juce::Point<int> (editor.bubbleX, editor.bubbleY), editor.mixSlider->getPosition() + juce::Point<int> (57, 30));
 
     if (gui::haveDisplay())
     {
@@ -144,6 +144,66 @@ TEST (Editor, BubblesShowTheValueAboveTheControl)
     gui::pumpUntil ([&] { return (int) editor.gainKnob->slider->getValue() == 20; });
     EXPECT_TRUE (editor.knobBubbleVisible);
     EXPECT_FALSE (editor.mixBubbleVisible);
+}
+
+TEST (Editor, ReadOutsCoverNoOtherControl)
+{
+    EditorRig rig;
+    auto& editor = *rig.editor;
+
+    // Every other control of the same parent, in that parent's coordinates.
+    auto othersOf = [] (juce::Component& control, std::initializer_list<juce::Component*> skipped)
+    {
+        std::vector<juce::Component*> others;
+
+        for (auto* child : control.getParentComponent()->getChildren())
+            if (child != &control && child->isVisible()
+                && std::find (skipped.begin(), skipped.end(), child) == skipped.end())
+                others.push_back (child);
+
+        return others;
+    };
+
+    auto expectClear = [] (juce::Rectangle<int> bubble, const std::vector<juce::Component*>& others, const juce::String& what)
+    {
+        for (auto* other : others)
+            EXPECT_FALSE (bubble.intersects (other->getBounds())) << what << " covers " << other->getName()
+                                                                   << " at " << other->getBounds().toString();
+    };
+
+    const std::initializer_list<juce::Component*> behind { &editor.background, editor.slotEditor1.get(),
+                                                           editor.slotEditor2.get(), editor.menuStrip.get() };
+
+    for (auto [id, knob] : { std::pair { ID::bass, editor.bassKnob.get() }, { ID::mid, editor.midKnob.get() },
+                             { ID::treble, editor.trebleKnob.get() }, { ID::freq, editor.freqKnob.get() },
+                             { ID::gain, editor.gainKnob.get() }, { ID::volume, editor.volumeKnob.get() } })
+    {
+        rig.automate (id, 10.0f);
+        ASSERT_TRUE (gui::pumpUntil ([&] { return editor.knobBubbleVisible && (int) knob->slider->getValue() == 10; }));
+        expectClear ({ editor.bubbleX, editor.bubbleY, 50, 15 }, othersOf (*knob, behind), id);
+
+        if (gui::haveDisplay() && (knob == editor.bassKnob.get() || knob == editor.volumeKnob.get()))
+            gui::savePng (gui::snapshot (editor), gui::pictureFolder().getChildFile (juce::String ("editor-read-out-") + id + ".png"));
+    }
+
+    rig.automate (ID::mix, 30.0f);
+    ASSERT_TRUE (gui::pumpUntil ([&] { return editor.mixBubbleVisible; }));
+    expectClear ({ editor.bubbleX, editor.bubbleY, 80, 15 }, othersOf (*editor.mixSlider, behind), "mix");
+
+    if (gui::haveDisplay())
+        gui::savePng (gui::snapshot (editor), gui::pictureFolder().getChildFile ("editor-mix-read-out.png"));
+
+    for (auto* slot : { editor.slotEditor1.get(), editor.slotEditor2.get() })
+        for (auto [kind, knob] : { std::pair { 1, slot->volumeKnob.get() }, { 2, slot->panKnob.get() },
+                                   { 3, slot->offsetKnob.get() }, { 4, slot->lowCutKnob.get() },
+                                   { 5, slot->highCutKnob.get() } })
+        {
+            slot->showKnobValue (*knob, kind);
+            expectClear ({ slot->bubbleX, slot->bubbleY, 50, 15 }, othersOf (*knob, {}), knob->slider->getName());
+        }
+
+    if (gui::haveDisplay())
+        gui::savePng (gui::snapshot (editor), gui::pictureFolder().getChildFile ("editor-slot-read-outs.png"));
 }
 
 TEST (Editor, SwitchingOneVoicingModeOnSwitchesTheOtherOff)

@@ -53,6 +53,7 @@ struct EditorRig
         EXPECT_TRUE (LibraryWriter::writeCabinetArchive (folder, cabinet2, { 8 }));
 
         processor = std::make_unique<PluginAudioProcessor>();
+        processor->dspMain->withExportCopy (nullptr);   // the engine's own first loads are over
         setOutputs (outputChannels);
         openEditor();
     }
@@ -146,7 +147,11 @@ struct EditorRig
     std::vector<float> expectedResponse (int cabinet, int microphone, int x, int z, int angle)
     {
         if (reference == nullptr)
+        {
             reference = std::make_unique<PluginAudioProcessor>();
+            // Its engine reads its own slots first; a later read of those must not undo the load below.
+            reference->dspMain->withExportCopy (nullptr);
+        }
 
         reference->dspMain->loadImpulse (cabinet, microphone, MicPositionCode::fromSteps (x, z, angle), "1");
         const auto& buffer = reference->dspMain->slotImpulse[0];

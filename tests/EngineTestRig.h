@@ -9,7 +9,38 @@
 #include "engine/ParameterSet.h"
 #include "engine/PluginAudioProcessor.h"
 
+#include <mutex>
+#include <thread>
 #include <vector>
+
+/** Holds the engine lock the way a load or bake on another thread does. */
+struct DSPmainTestAccess
+{
+    static std::unique_lock<std::mutex> hold (DSPmain& engine) { return std::unique_lock<std::mutex> (engine.engineLock); }
+    static void finish (DSPmain& engine, std::unique_lock<std::mutex>& lock) { engine.finishAndUnlock (lock); }
+
+    /** The engine held once no reload or request is left. */
+    static std::unique_lock<std::mutex> holdWhenIdle (DSPmain& engine)
+    {
+        for (;;)
+        {
+            auto lock = hold (engine);
+
+            if (engine.reloadMarks.load() == 0 && ! engine.hasRequests())
+                return lock;
+
+            lock.unlock();
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        }
+    }
+
+    /** Waits for whatever runs, then carries out what is left. */
+    static void settle (DSPmain& engine)
+    {
+        auto lock = hold (engine);
+        finish (engine, lock);
+    }
+};
 
 /** Holds a parameter tree of the real layout without the rest of the processor. */
 class ParameterHost : public NullProcessor
@@ -61,9 +92,23 @@ struct EngineTestRig
         irFolder.createDirectory();
         engine = std::make_unique<DSPmain> (host.tree, positionEntryNames, microphoneEntryIndex,
                                             irFolder, cabinetInDefaultArchive);
+
+        // The engine's own first loads find the empty tables: let them be over before a
+        // test fills the tables or the slots.
+        DSPmainTestAccess::holdWhenIdle (*engine);
     }
 
-    void set (const juce::String& id, float rawValue) { setParameter (host.tree, id, rawValue); }
+    /** Sets a parameter and returns once the engine has done what the change asks of it
+        (a slot's reload may follow on the engine's own thread), so that the test goes on
+        from a settled engine. Tests of a busy engine set parameters with setParameter. */
+    void set (const juce::String& id, float rawValue)
+    {
+        setParameter (host.tree, id, rawValue);
+
+        if (engine != nullptr)
+            DSPmainTestAccess::holdWhenIdle (*engine);
+    }
+
     void setSlot (const char* base, int slot, float rawValue) { set (ParameterSet::slotId (base, slot), rawValue); }
 
     void prepare (int channels = 2, double sampleRate = 48000.0, int blockSize = 512)

@@ -1,3 +1,4 @@
+#include "GuiTestRig.h"
 #include "TestHelpers.h"
 
 #include "engine/ParameterSet.h"
@@ -65,4 +66,16 @@ TEST (FactoryBank, AFreshInstanceOnTheShippedBankStartsOnQuillmoorWithEveryPrese
 
     EXPECT_EQ (names.size(), (int) FactoryBank::presets().size());
     EXPECT_EQ (names[0], "00.Quillmoor");
+
+    // The rows as the menu draws them, for a look at the names' spacing.
+    constexpr int rowHeight = 50;
+    juce::Image rows (juce::Image::ARGB, strip.presetLabel->getWidth(), rowHeight * names.size(), true);
+    juce::Graphics g (rows);
+    g.fillAll (juce::Colours::black);
+
+    for (int i = 0; i < names.size(); ++i)
+        strip.menuLookAndFeel.drawPopupMenuItem (g, { 0, i * rowHeight, rows.getWidth(), rowHeight }, false, true, i == 1,
+                                                 i == 0, false, names[i], {}, nullptr, nullptr);
+
+    gui::savePng (rows, gui::pictureFolder().getChildFile ("factory-bank-menu.png"));
 }

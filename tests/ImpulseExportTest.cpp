@@ -106,8 +106,13 @@ namespace
     WavContent readWav (const juce::File& file)
     {
         juce::WavAudioFormat format;
-        std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (file.createInputStream().release(), true));
+        auto stream = file.createInputStream();
         WavContent content;
+
+        if (stream == nullptr)
+            return content;
+
+        std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (stream.release(), true));
 
         if (reader == nullptr)
             return content;
@@ -145,13 +150,14 @@ namespace
     }
 
     /** Stands in for the dialogs: records what was asked and told, and picks `answer`
-        (an empty file cancels) as soon as a file is asked for. */
+        (an empty file cancels; with acceptProposed, the file the dialog opened on) as
+        soon as a file is asked for. */
     struct RecordingDialogs : tolvermarch::Dialogs
     {
         void chooseFile (const FileRequest& request, std::function<void (const juce::File&)> done) override
         {
             requests.push_back (request);
-            done (answer);
+            done (acceptProposed ? request.initialFile : answer);
         }
 
         void ask (const juce::String& title, const juce::String&, const juce::String&, const juce::String&,
@@ -167,20 +173,44 @@ namespace
         }
 
         juce::File answer;
+        bool acceptProposed = false;
         std::vector<FileRequest> requests;
         juce::StringArray told;
     };
 
-    /** The export as an editor wires it: a picker whose change exports, over a processor. */
+    /** Points the user's home at a folder of the test while it lives. */
+    struct ScopedHome
+    {
+        explicit ScopedHome (const juce::File& folder)
+        {
+            folder.createDirectory();
+            ::setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
+        }
+
+        ~ScopedHome()
+        {
+            if (previous.isEmpty())
+                ::unsetenv ("HOME");
+            else
+                ::setenv ("HOME", previous.toRawUTF8(), 1);
+        }
+
+        const juce::String previous = juce::SystemStats::getEnvironmentVariable ("HOME", {});
+    };
+
+    /** The export as an editor wires it: a picker whose change exports, over a processor
+        that is prepared as a host would, or never (no audio device). */
     struct ExportRig
     {
-        explicit ExportRig (bool withLibrary) : rig (withLibrary)
+        explicit ExportRig (bool withLibrary, bool prepared = true) : rig (withLibrary)
         {
             folder.createDirectory();
             picker.addItemList (ParameterSet::exportTargets(), 1);
             picker.setSelectedId (ImpulseExport::exportIdleItemId, juce::dontSendNotification);
             picker.onChange = [this] { exporter.exportImpulse(); };
-            rig.prepare();
+
+            if (prepared)
+                rig.prepare();
         }
 
         // The slots load and bake once the processor plays.
@@ -214,6 +244,8 @@ namespace
 
         ProcessorTestRig rig;
         const juce::File folder = rig.dataRoot.root.getChildFile ("exports");
+        const juce::File home = rig.dataRoot.root.getChildFile ("home");
+        ScopedHome scopedHome { home };
         juce::ComboBox picker;
         ImpulseExport exporter { *rig.processor, picker };
         RecordingDialogs dialogs;
@@ -407,7 +439,7 @@ TEST (ImpulseExport, ChoosingATargetAsksForAFileAndWritesTheEnginesResponse)
     const auto& request = rig.dialogs.requests.front();
     EXPECT_EQ (request.title, "Please save your IR");
     EXPECT_EQ (request.patterns, "*.wav");
-    EXPECT_EQ (request.initialFile, juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("MyIR.wav"));
+    EXPECT_EQ (request.initialFile.getFileName(), "MyIR.wav");
     EXPECT_TRUE (request.save);
     EXPECT_TRUE (request.warnAboutOverwriting);
 
@@ -478,9 +510,121 @@ TEST (ImpulseExport, WhatTheUserIsToldWhenAnExportCannotBeWritten)
     }
 }
 
+TEST (ImpulseExport, TheDialogStartsInTheDocumentsFolderOrElseInTheHomeFolder)
+{
+    struct Case
+    {
+        const char* name;
+        juce::String userDirs;        // the home's .config/user-dirs.dirs, if any
+        const char* documents;        // created below the home, if any
+        const char* expectedFolder;   // below the home; empty: the home itself
+    };
+
+    const Case cases[] {
+        { "documents folder there", {}, "Documents", "Documents" },
+        { "no documents folder", {}, nullptr, "" },
+        { "documents folder named by the desktop, there", "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n", "Dokumente", "Dokumente" },
+        { "documents folder named by the desktop, missing", "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n", nullptr, "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ExportRig rig (true);
+
+        if (c.userDirs.isNotEmpty())
+        {
+            const auto userDirs = rig.home.getChildFile (".config/user-dirs.dirs");
+            ASSERT_TRUE (userDirs.getParentDirectory().createDirectory());
+            ASSERT_TRUE (userDirs.replaceWithText (c.userDirs));
+        }
+
+        if (c.documents != nullptr)
+        {
+            ASSERT_TRUE (rig.home.getChildFile (c.documents).createDirectory());
+        }
+
+        // Saving where the dialog opened must work.
+        rig.dialogs.acceptProposed = true;
+        rig.choose (1);
+
+        ASSERT_EQ (rig.dialogs.requests.size(), 1u);
+        const auto expected = rig.home.getChildFile (c.expectedFolder).getChildFile ("MyIR.wav");
+        EXPECT_EQ (rig.dialogs.requests.front().initialFile, expected);
+        EXPECT_TRUE (rig.dialogs.told.isEmpty()) << rig.dialogs.told.joinIntoString ("\n");
+        EXPECT_EQ (readWav (expected).samples.size(), 9644u);
+    }
+}
+
+// Without an audio device (a standalone with no output, a host that has not started
+// playback) nothing is ever prepared or played, yet the export must hold the response,
+// and the same one a processor gives that did play.
+TEST (ImpulseExport, AProcessorThatNeverPlayedExportsWhatOneThatPlayedDoes)
+{
+    using namespace ParameterSet;
+
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<juce::String, float>> settings;
+    };
+
+    const Case cases[] {
+        { "as it starts", {} },
+        { "voicing, tone, mix and a slot's position changed", { { ID::wowfx, 1.0f }, { ID::bass, 80.0f }, { ID::mix, 30.0f },
+                                                                { slotId (ID::pan, 1), -30.0f }, { slotId (ID::micAimX, 2), 3.0f } } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ExportRig quiet (true, false), played (true, false);
+
+        for (auto* rig : { &quiet, &played })
+        {
+            // The same bakes in the same order on both: first the engine's own first loads.
+            ASSERT_EQ (rig->engineCopy().size(), 9644u);
+
+            for (const auto& [id, value] : c.settings)
+            {
+                auto* parameter = rig->rig.processor->parameterTree.getParameter (id);
+                parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+            }
+
+            ASSERT_EQ (rig->engineCopy().size(), 9644u);
+        }
+
+        // A device at another rate and block size, and audio through it.
+        played.rig.prepare (44100.0, 256);
+        juce::Random random (3);
+
+        for (int block = 0; block < 40; ++block)
+        {
+            auto buffer = noiseBlock (2, 256, random);
+            played.rig.process (buffer);
+        }
+
+        // One stand-in answers both, each export in its turn.
+        RecordingDialogs dialogs;
+        const tolvermarch::Dialogs::ScopedReplacement replacement { dialogs };
+        const auto quietFile = quiet.folder.getChildFile ("quiet.wav");
+        const auto playedFile = played.folder.getChildFile ("played.wav");
+
+        dialogs.answer = quietFile;
+        quiet.choose (8);   // KEMPER: resampled to 44.1 kHz
+        dialogs.answer = playedFile;
+        played.choose (8);
+
+        EXPECT_TRUE (dialogs.told.isEmpty()) << dialogs.told.joinIntoString ("\n");
+        EXPECT_EQ (readWav (quietFile).samples.size(), 8860u);
+        EXPECT_TRUE (contentOf (quietFile) == contentOf (playedFile));
+    }
+}
+
 // A bake clears the copy and fills it again; a read that overlapped one would find part
 // of it zero. With both slots alike, polarity on slot 1 cancels the response, so every
-// whole copy is either the full response or silence.
+// whole copy is either the full response or silence. The reads go on until both have been
+// seen many times over, each after a bake, however fast the machine is.
 TEST (ImpulseExport, TheCopyIsNeverReadWhileABakeRewritesIt)
 {
     ProcessorTestRig rig (false);
@@ -508,10 +652,12 @@ TEST (ImpulseExport, TheCopyIsNeverReadWhileABakeRewritesIt)
             phase->setValueNotifyingHost ((flips & 1) != 0 ? 1.0f : 0.0f);
     });
 
-    int torn = 0, reads = 0;
-    const auto deadline = juce::Time::getMillisecondCounter() + 400;
+    int torn = 0, reads = 0, changes = 0;
+    bool lastWasWhole = true;
+    // Only a guard against a hang: the loop ends on what it has seen.
+    const auto deadline = juce::Time::getMillisecondCounter() + 120000;
 
-    while (juce::Time::getMillisecondCounter() < deadline)
+    while (changes < 40 && juce::Time::getMillisecondCounter() < deadline)
     {
         engine.withExportCopy ([&] (const juce::AudioBuffer<float>& copy, juce::dsp::Gain<float>&)
         {
@@ -533,12 +679,20 @@ TEST (ImpulseExport, TheCopyIsNeverReadWhileABakeRewritesIt)
 
             if ((whole != 0 && silent != 0) || whole + silent == 0)
                 ++torn;
+            else if ((whole != 0) != lastWasWhole)
+            {
+                lastWasWhole = whole != 0;
+                ++changes;
+            }
         });
         ++reads;
+
+        // Lets the baker have the engine between reads.
+        std::this_thread::yield();
     }
 
     stop = true;
     baker.join();
-    EXPECT_GT (reads, 100);
+    EXPECT_EQ (changes, 40) << "the reads saw the bakes change the copy";
     EXPECT_EQ (torn, 0) << "of " << reads << " reads";
 }

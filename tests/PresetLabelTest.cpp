@@ -6,6 +6,36 @@ using tolvermarch::Label;
 
 namespace
 {
+    /** Runs of columns holding red ink, left to right, as [first, last + 1). */
+    std::vector<juce::Range<int>> redColumns (const juce::Image& image, int fromX = 0)
+    {
+        std::vector<juce::Range<int>> runs;
+
+        for (int x = fromX; x < image.getWidth(); ++x)
+        {
+            bool red = false;
+
+            for (int y = 0; y < image.getHeight() && ! red; ++y)
+                if (auto p = image.getPixelAt (x, y); p.getRed() > 150 && p.getGreen() < 80 && p.getAlpha() > 200)
+                    red = true;
+
+            if (! red)
+                continue;
+
+            if (! runs.empty() && runs.back().getEnd() == x)
+                runs.back().setEnd (x + 1);
+            else
+                runs.push_back ({ x, x + 1 });
+        }
+
+        return runs;
+    }
+
+    int inkWidth (const std::vector<juce::Range<int>>& runs)
+    {
+        return runs.empty() ? 0 : runs.back().getEnd() - runs.front().getStart();
+    }
+
     struct NameRecorder : Label::Listener
     {
         void labelTextChanged (int number, juce::String text) override { heard.push_back ({ number, text }); }
@@ -142,4 +172,48 @@ TEST_F (PresetLabelTest, PaintsThePrefixAndTheNameInRedOnTheDarkField)
     EXPECT_LT (firstRed, 20);
     EXPECT_GE (firstNameRed, 49);
     EXPECT_LT (firstNameRed, 70);
+}
+
+TEST_F (PresetLabelTest, AWordSpaceTakesACellAndThePointStaysVisibleInTheLabelAndTheMenu)
+{
+    // "8" lights every segment, so its cell is fully inked: "8 8" spans what "888" spans.
+    auto labelInk = [this] (const juce::String& name)
+    {
+        label.presetNumber = 0;
+        label.isFactory = false;
+        label.innerLabel.setText (name, juce::dontSendNotification);
+        return gui::snapshot (label);
+    };
+
+    auto menuInk = [] (const juce::String& text)
+    {
+        tolvermarch::LabelLookAndFeel lookAndFeel;
+        lookAndFeel.setColour (juce::PopupMenu::textColourId, juce::Colours::red);
+        juce::Image image (juce::Image::ARGB, 608, 50, true);
+        juce::Graphics g (image);
+        g.fillAll (juce::Colours::black);
+        lookAndFeel.drawPopupMenuItem (g, image.getBounds(), false, true, false, false, false, text, {}, nullptr, nullptr);
+        return image;
+    };
+
+    const auto spaced = labelInk ("8 8"), solid = labelInk ("888");
+    gui::savePng (spaced, gui::pictureFolder().getChildFile ("preset-label-spaced.png"));
+    EXPECT_EQ (inkWidth (redColumns (spaced, 49)), inkWidth (redColumns (solid, 49)));
+
+    const auto menuSpaced = menuInk ("00.8 8"), menuSolid = menuInk ("00.888");
+    gui::savePng (menuSpaced, gui::pictureFolder().getChildFile ("preset-menu-row.png"));
+    EXPECT_EQ (inkWidth (redColumns (menuSpaced)), inkWidth (redColumns (menuSolid)));
+
+    // The prefix "01.": the point is ink of its own after the "1", clear of it and more than a sliver.
+    const auto prefix = redColumns (spaced.getClippedImage ({ 0, 0, 49, spaced.getHeight() }));
+    ASSERT_GE (prefix.size(), 3u);
+    EXPECT_GE (prefix.back().getLength(), 3);
+    EXPECT_GE (prefix.back().getStart() - prefix[prefix.size() - 2].getEnd(), 2);
+
+    // In the menu the point stands between the number and the name, clear of both.
+    const auto row = redColumns (menuSolid);
+    const auto point = std::find_if (row.begin(), row.end(), [] (auto run) { return run.getLength() <= 8; });
+    ASSERT_NE (point, row.end());
+    ASSERT_NE (point, row.begin());
+    EXPECT_GE (point->getLength(), 3);
 }

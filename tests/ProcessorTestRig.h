@@ -27,6 +27,10 @@ struct ProcessorTestRig
         }
 
         processor = std::make_unique<PluginAudioProcessor>();
+
+        // The engine reads both slots on its own thread as soon as it exists: tests start
+        // once that is over.
+        processor->dspMain->withExportCopy (nullptr);
     }
 
     bool setLayout (int inputs, int outputs)

@@ -110,8 +110,9 @@ TEST (SliderControls, ThumbCentresOnTheValuePositionAtHalfItsStoredSize)
     };
 
     const Case cases[] {
-        { "mix", 2, { 187, 32 }, 0.0f, { 20.0f, 13.0f }, { 23, 38 } },
-        { "mix", 2, { 187, 32 }, 100.0f, { 173.0f, 13.0f }, { 23, 38 } },
+        // The mix cap's picture is 38 high, but the cap and its shadow take the middle 25 of it.
+        { "mix", 2, { 187, 32 }, 0.0f, { 20.0f, 13.0f }, { 23, 25 } },
+        { "mix", 2, { 187, 32 }, 100.0f, { 173.0f, 13.0f }, { 23, 25 } },
         { "phase1", 3, { 48, 26 }, 0.0f, { 20.0f, 13.0f }, { 20, 20 } },
         { "phase1", 3, { 48, 26 }, 1.0f, { 35.0f, 13.0f }, { 20, 20 } },
         { "easySlider2", 4, { 76, 240 }, 0.0f, { 38.0f, 215.0f }, { 60, 37 } },
@@ -125,9 +126,9 @@ TEST (SliderControls, ThumbCentresOnTheValuePositionAtHalfItsStoredSize)
         LinearSlider control (rig.state, c.id, c.kind);
         control.setBounds (c.size);
 
-        // The thumb may overhang the control (the mix cap does at the top) and is clipped there.
-        const auto expected = juce::Rectangle<float> ((float) c.thumbSize.x, (float) c.thumbSize.y)
-                                  .withCentre (c.centre).getIntersection (control.getLocalBounds().toFloat());
+        // What a thumb shows lies inside its control.
+        const auto expected = juce::Rectangle<float> ((float) c.thumbSize.x, (float) c.thumbSize.y).withCentre (c.centre);
+        EXPECT_TRUE (control.getLocalBounds().toFloat().contains (expected)) << expected.toString();
         const auto drawn = pixels::opaqueBounds (gui::snapshot (control), {}, 0).toFloat();
         EXPECT_NEAR (drawn.getX(), expected.getX(), 2.0f) << drawn.toString();
         EXPECT_NEAR (drawn.getRight(), expected.getRight(), 2.0f) << drawn.toString();
@@ -173,6 +174,63 @@ TEST (SliderControls, KnobPointerTurnsWithTheValue)
         EXPECT_NEAR (pointerAngle (snapshot, c.knobCentre), c.angle, 0.08f);
         // Painting again draws the same: the resampled picture is kept.
         EXPECT_TRUE (pixels::sameImage (snapshot, gui::snapshot (control)));
+    }
+}
+
+TEST (SliderControls, KnobsDrawOnlyInsideTheirBoundsWithATransparentMargin)
+{
+    ControlTestRig rig;
+    constexpr int outside = 24;
+
+    struct Case
+    {
+        const char* id;
+        int kind;
+        juce::Point<int> size; // as the editor and the slot editor lay them out
+    };
+
+    for (const auto& c : { Case { "bass", 1, { 52, 65 } }, Case { "pan1", 2, { 58, 57 } }, Case { "volume", 3, { 63, 70 } } })
+    {
+        KnobSlider control (rig.state, c.id, c.kind);
+        control.setSize (c.size.x, c.size.y);
+        auto& slider = *control.slider;
+        auto& lookAndFeel = dynamic_cast<juce::LookAndFeel_V4&> (slider.getLookAndFeel());
+        const auto layout = lookAndFeel.getSliderLayout (slider).sliderBounds;
+
+        for (const auto proportion : { 0.0f, 0.37f, 0.5f, 1.0f })
+        {
+            SCOPED_TRACE (juce::String (c.id) + " at " + juce::String (proportion));
+
+            // Drawn without the component's clip, on a canvas reaching well beyond it.
+            juce::Image canvas (juce::Image::ARGB, c.size.x + 2 * outside, c.size.y + 2 * outside, true);
+            {
+                juce::Graphics g (canvas);
+                g.setOrigin ({ outside, outside });
+                lookAndFeel.drawRotarySlider (g, layout.getX(), layout.getY(), layout.getWidth(), layout.getHeight(),
+                                              proportion, 0.0f, 1.0f, slider);
+            }
+
+            const juce::Rectangle<int> bounds (outside, outside, c.size.x, c.size.y);
+            int inside = 0, beyond = 0, onEdge = 0;
+
+            for (int y = 0; y < canvas.getHeight(); ++y)
+                for (int x = 0; x < canvas.getWidth(); ++x)
+                {
+                    if (canvas.getPixelAt (x, y).getAlpha() == 0)
+                        continue;
+
+                    if (! bounds.contains (x, y))
+                        ++beyond;
+                    else if (! bounds.reduced (1).contains (x, y))
+                        ++onEdge;
+                    else
+                        ++inside;
+                }
+
+            EXPECT_EQ (beyond, 0);
+            EXPECT_EQ (onEdge, 0) << "no margin";
+            EXPECT_GT (inside, c.size.x * c.size.y / 3) << "the knob is hardly drawn";
+        }
     }
 }
 

@@ -45,6 +45,9 @@ namespace
             if (beforeFirstBlock)
                 beforeFirstBlock (*processor);
 
+            // The engine reads the slots as soon as it exists, and again after a change made
+            // here: with that over, the convolution's first response is already the latest.
+            DSPmainTestAccess::holdWhenIdle (*processor->dspMain);
             return processor;
         }
 

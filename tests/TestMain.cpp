@@ -12,6 +12,16 @@ namespace
 }
 #endif
 
+#if defined (__SANITIZE_THREAD__)
+// The C library's time functions (which JUCE's zip reader calls for every entry's date)
+// keep the time zone under a lock of the library's own that ThreadSanitizer cannot see:
+// two threads reading archives at once are reported although nothing races.
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "race:tzset_internal\n";
+}
+#endif
+
 int main (int argc, char** argv)
 {
    #if JUCE_LINUX

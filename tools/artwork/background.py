@@ -98,11 +98,26 @@ def _well(ctx, r, radius=3, fill="0A0B0C"):
     ctx.stroke()
 
 
+def _check_clear(what, extent, inside, away=()):
+    """Stops the drawing when a scale leaves its plate or runs under another control."""
+    x0, y0, x1, y1 = extent
+    if x0 < inside.x + 2 or y0 < inside.y + 2 or x1 > inside.r - 2 or y1 > inside.b - 2:
+        raise SystemExit("%s: scale %s leaves its plate %r" % (what, extent, inside))
+    for r in away:
+        if x0 < r.r and r.x < x1 and y0 < r.b and r.y < y1:
+            raise SystemExit("%s: scale %s runs under %r" % (what, extent, r))
+
+
 def _knob_scale(ctx, cx, cy, r_in, r_out, colour, label=None, label_dy=0, ink=PLATE_INK, ends=None):
+    """Ticks around a knob; returns the extent of the ticks (x0, y0, x1, y1), line widths included."""
+    xs, ys = [], []
     for k in range(11):
         a = -SWEEP + 2 * SWEEP * k / 10.0
         major = k in (0, 5, 10)
         r1 = r_out + (1.5 if major else 0)
+        for rr in (r_in, r1):
+            xs.append(cx + rr * math.sin(a))
+            ys.append(cy - rr * math.cos(a))
         ctx.move_to(cx + r_in * math.sin(a), cy - r_in * math.cos(a))
         ctx.line_to(cx + r1 * math.sin(a), cy - r1 * math.cos(a))
         ctx.set_line_width(1.3 if major else 0.9)
@@ -114,6 +129,7 @@ def _knob_scale(ctx, cx, cy, r_in, r_out, colour, label=None, label_dy=0, ink=PL
             draw.text(ctx, text, cx + rr * math.sin(a), cy - rr * math.cos(a) + 2, 6.5, PLATE_INK_DIM)
     if label:
         draw.text(ctx, label, cx, cy + label_dy, 7.5, ink, tracking=0.8)
+    return min(xs) - 1, min(ys) - 1, max(xs) + 1, max(ys) + 1
 
 
 def _meter_well(ctx, r):
@@ -317,16 +333,17 @@ def _slot(ctx, slot):
         k = L.slot_child(slot, key)
         cx, cy, disc = L.knob_centre(k, "regular")
         label, ends = names[key]
-        _knob_scale(ctx, cx, cy, disc + 2.5, disc + 5.5, TICK_ON_PLATE, label, disc + 8.5, ends=ends)
+        extent = _knob_scale(ctx, cx, cy, disc + 2.5, disc + 5.5, TICK_ON_PLATE, label, disc + 8.5, ends=ends)
+        _check_clear(key, extent, plate, [L.slot_child(slot, "linkcut"), L.knob_bubble(k, "slot")])
     # Bracket tying the two cut knobs to the link button.
     lo, hi = L.slot_child(slot, "lowcut"), L.slot_child(slot, "highcut")
     lx, _, _ = L.knob_centre(lo, "regular")
     hx, _, _ = L.knob_centre(hi, "regular")
     link = L.slot_child(slot, "linkcut")
-    ctx.move_to(lx + 22, link.cy)
-    ctx.line_to(link.x + 3, link.cy)
-    ctx.move_to(link.r - 3, link.cy)
-    ctx.line_to(hx - 22, link.cy)
+    for x0, x1 in ((lx + 22, link.x + 3), (link.r - 3, hx - 22)):
+        if x1 - x0 > 3:   # a stub shorter than that reads as a stray dot
+            ctx.move_to(x0, link.cy)
+            ctx.line_to(x1, link.cy)
     ctx.set_line_width(1)
     draw.set_colour(ctx, "8A8F96")
     ctx.stroke()
@@ -344,9 +361,11 @@ def _centre(ctx):
     labels = {"bass": "BASS", "mid": "MID", "treble": "TREBLE", "freq": "FREQ", "gain": "GAIN"}
     for key, label in labels.items():
         cx, cy, disc = L.knob_centre(c[key], "small")
-        _knob_scale(ctx, cx, cy, disc + 2.0, disc + 4.5, TICK_ON_PLATE, label, disc + 8.0)
+        extent = _knob_scale(ctx, cx, cy, disc + 2.0, disc + 4.5, TICK_ON_PLATE, label, disc + 8.0)
+        _check_clear(key, extent, plate, [L.knob_bubble(c[key], "tone")])
     cx, cy, disc = L.knob_centre(c["volume"], "big")
-    _knob_scale(ctx, cx, cy, disc + 2.5, disc + 5.5, TICK_ON_PLATE)
+    extent = _knob_scale(ctx, cx, cy, disc + 2.5, disc + 5.5, TICK_ON_PLATE)
+    _check_clear("volume", extent, plate, [L.knob_bubble(c["volume"], "volume"), c["listen"]])
     draw.text(ctx, "OUTPUT", c["freq"].cx - 1, cy - 4, 7.5, PLATE_INK, tracking=0.8)
     draw.text(ctx, "VOLUME", c["freq"].cx - 1, cy + 7, 6.5, PLATE_INK_DIM, tracking=0.6)
 
@@ -366,8 +385,8 @@ def _centre(ctx):
     draw.rounded_rect(ctx, x0 - 3, y - 2.5, x1 - x0 + 6, 5, 2.5)
     draw.set_colour(ctx, "24272B")
     ctx.fill()
+    # The middle of the row stays clear: the mix read-out (an outline only) shows there.
     draw.text(ctx, "SLOT 1", x0 - 1, y + 24, 6.5, PLATE_INK, align="left", tracking=0.6)
-    draw.text(ctx, "MIX", (x0 + x1) / 2.0, y + 24, 7.5, PLATE_INK, tracking=1.2)
     draw.text(ctx, "SLOT 2", x1 + 1, y + 24, 6.5, PLATE_INK, align="right", tracking=0.6)
 
     # Output meters, left channel above the right.

@@ -121,7 +121,7 @@ def assembled(sheet):
     knob = sheet.load("knob.png")
 
     def put_knob(r, kind):
-        g = L.knob_geometry(kind)
+        g = L.knob_geometry(kind, r)
         put(knob, r.x + g["cx"] - g["d"] / 2.0, r.y + g["cy"] - g["d"] / 2.0, g["d"], g["d"])
 
     c = L.CENTRE

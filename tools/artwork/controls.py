@@ -31,8 +31,9 @@ def knob():
     s, ctx = draw.surface(size, size)
     c = size / 2.0
     r = c * L.KNOB_DISC
-    draw.circle(ctx, c, c, c - 1)
-    ctx.set_source(draw.radial(c, c, r * 0.92, c - 1, [(0, (0, 0, 0, 0.5)), (0.3, (0, 0, 0, 0.18)), (1, (0, 0, 0, 0))]))
+    fade = c * L.KNOB_SHADOW
+    draw.circle(ctx, c, c, fade)
+    ctx.set_source(draw.radial(c, c, r * 0.92, fade, [(0, (0, 0, 0, 0.5)), (0.3, (0, 0, 0, 0.18)), (1, (0, 0, 0, 0))]))
     ctx.fill()
     # Skirt with fine knurls.
     draw.circle(ctx, c, c, r)
@@ -74,14 +75,16 @@ def mic_angle_thumb():
     return s
 
 
-def _fader_cap(w, h, vertical_index):
-    """Fader cap: light grey block with grip grooves and an orange index line across its middle."""
+def _fader_cap(w, h, vertical_index, my=4):
+    """Fader cap: light grey block with grip grooves and an orange index line across its middle.
+
+    my is the transparent margin above and below the cap (4 at the sides)."""
     s, ctx = draw.surface(w, h)
     m = 4
-    shape = lambda c: draw.rounded_rect(c, m, m, w - 2 * m, h - 2 * m, 6)
+    shape = lambda c: draw.rounded_rect(c, m, my, w - 2 * m, h - 2 * my, 6)
     _drop_shadow(ctx, w, h, shape, radius=4, alpha=0.7, dy=2.5)
     shape(ctx)
-    ctx.set_source(draw.linear(0, m, 0, h - m, [(0, "F3F4F5"), (0.5, "D8DBDE"), (1, "B4B8BD")]))
+    ctx.set_source(draw.linear(0, my, 0, h - my, [(0, "F3F4F5"), (0.5, "D8DBDE"), (1, "B4B8BD")]))
     ctx.fill_preserve()
     ctx.set_line_width(1.5)
     draw.set_colour(ctx, LIGHT_EDGE)
@@ -90,12 +93,13 @@ def _fader_cap(w, h, vertical_index):
     if vertical_index:
         for k in range(1, 4):
             for y in (h / 2.0 - 9 * k, h / 2.0 + 9 * k):
-                ctx.move_to(m + 7, y)
-                ctx.line_to(w - m - 7, y)
+                if my + 4 < y < h - my - 4:
+                    ctx.move_to(m + 7, y)
+                    ctx.line_to(w - m - 7, y)
         ctx.set_source_rgba(0.25, 0.27, 0.3, 0.45)
         ctx.stroke()
-        ctx.move_to(w / 2.0, m + 6)
-        ctx.line_to(w / 2.0, h - m - 6)
+        ctx.move_to(w / 2.0, my + 6)
+        ctx.line_to(w / 2.0, h - my - 6)
     else:
         for k in range(1, 5):
             for x in (w / 2.0 - 10 * k, w / 2.0 + 10 * k):
@@ -112,7 +116,9 @@ def _fader_cap(w, h, vertical_index):
 
 
 def mix_thumb():
-    return _fader_cap(46, 76, vertical_index=True)
+    # Drawn centred 13 pixels down a 32-pixel slider, so the top 12 and bottom 6 stored rows
+    # fall outside it: the cap and its shadow keep clear of them.
+    return _fader_cap(46, 76, vertical_index=True, my=19)
 
 
 def vertical_thumb():

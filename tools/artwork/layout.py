@@ -95,23 +95,26 @@ def slot_child(slot, name):
     return SLOT[slot].rel(*fractions)
 
 
-# Knob pictures: (layout x, y, w, h) of each look; the picture is resampled to d = 2 * (min(w, h) / 2 + 8)
-# and centred on the layout rectangle.
+# Knob pictures: (layout x, y, w, h) of each look. The picture is centred on the layout rectangle
+# and resampled to the largest square about that centre that fits the knob's component.
 KNOB_LAYOUTS = {"small": (-4, 0, 61, 61), "regular": (-9, -8, 76, 76), "big": (-7, -3, 78, 78)}
 
 
-def knob_geometry(kind):
+def knob_geometry(kind, rect):
     lx, ly, lw, lh = KNOB_LAYOUTS[kind]
-    r = min(lw // 2, lh // 2) + 8.0
-    return {"d": 2 * int(r), "cx": lx + lw * 0.5, "cy": ly + lh * 0.5}
+    cx, cy = lx + lw * 0.5, ly + lh * 0.5
+    room = min(cx, cy, rect.w - cx, rect.h - cy)
+    return {"d": 2 * max(0, int(room)), "cx": cx, "cy": cy}
 
 
-# Fraction of the knob picture's radius taken by the white disc; the rest is its soft shadow.
-KNOB_DISC = 0.72
+# Fractions of the knob picture's radius: the white disc, then its soft shadow, which has faded
+# out by the second, so a turned picture leaves a transparent margin inside its component.
+KNOB_DISC = 0.80
+KNOB_SHADOW = 0.95
 
 
 def knob_centre(rect, kind):
-    g = knob_geometry(kind)
+    g = knob_geometry(kind, rect)
     return rect.x + g["cx"], rect.y + g["cy"], g["d"] / 2.0 * KNOB_DISC
 
 
@@ -122,7 +125,7 @@ def knob_bubble(rect, owner):
     if owner == "volume":
         return Rect(rect.x + 7, rect.y - 14, 50, 15)
     if owner == "mix":
-        return Rect(rect.x + 57, rect.y - 16, 80, 15)
+        return Rect(rect.x + 57, rect.y + 30, 80, 15)
     return Rect(rect.x + 1, rect.y - 13, 50, 15)
 
 
