@@ -78,23 +78,12 @@ PluginAudioProcessorEditor::PluginAudioProcessorEditor (PluginAudioProcessor& p,
     setSize (editorWidth, editorHeight);
 
     for (auto* knob : { bassKnob.get(), midKnob.get(), trebleKnob.get() })
-    {
-        knob->slider->onValueChange = [this, knob] { showKnobValue (*knob, 1); };
-        knob->slider->onDragStart = knob->slider->onValueChange;
-    }
+        bubbleGesture.wire (*knob->slider, [this, knob] { showKnobValue (*knob, 1); });
 
-    freqKnob->slider->onValueChange = [this] { showKnobValue (*freqKnob, 2); };
-    freqKnob->slider->onDragStart = freqKnob->slider->onValueChange;
-    gainKnob->slider->onValueChange = [this] { showKnobValue (*gainKnob, 3); };
-    gainKnob->slider->onDragStart = gainKnob->slider->onValueChange;
-    volumeKnob->slider->onValueChange = [this] { showVolumeValue (*volumeKnob); };
-    volumeKnob->slider->onDragStart = volumeKnob->slider->onValueChange;
-    mixSlider->slider->onValueChange = [this] { showMixValue (*mixSlider); };
-    mixSlider->slider->onDragStart = mixSlider->slider->onValueChange;
-
-    for (auto* slider : { bassKnob->slider.get(), midKnob->slider.get(), trebleKnob->slider.get(), freqKnob->slider.get(),
-                          gainKnob->slider.get(), volumeKnob->slider.get(), mixSlider->slider.get() })
-        slider->onDragEnd = [this] { hideBubbles(); };
+    bubbleGesture.wire (*freqKnob->slider, [this] { showKnobValue (*freqKnob, 2); });
+    bubbleGesture.wire (*gainKnob->slider, [this] { showKnobValue (*gainKnob, 3); });
+    bubbleGesture.wire (*volumeKnob->slider, [this] { showVolumeValue (*volumeKnob); });
+    bubbleGesture.wire (*mixSlider->slider, [this] { showMixValue (*mixSlider); });
 
     // The layout flag may have been consumed by an earlier editor: start from the layout as it is.
     updateStereoToggles();

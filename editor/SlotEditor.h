@@ -4,6 +4,7 @@
 
 #include "AimJoystick.h"
 #include "ArrowJoystick.h"
+#include "BubbleGesture.h"
 #include "Bypass.h"
 #include "Cabinets.h"
 #include "ComboButtonGroupCab.h"
@@ -108,6 +109,8 @@ private:
     int microphoneReselectId = 0;
     bool lastSwapState = false;
     bool easySliderDragged = false;
+    // Keeps the value bubble to the user's own moves of the knobs.
+    BubbleGesture bubbleGesture { [this] { hideBubble(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SlotEditor)
 };
