@@ -368,6 +368,25 @@ namespace
         editor.reset();
     }
 
+    /** Decodes every embedded picture now, as opening the first editor once did. */
+    std::vector<juce::Image> decodeEveryPicture()
+    {
+        std::vector<juce::Image> pictures;
+
+        for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
+        {
+            const juce::String name (BinaryData::namedResourceList[i]);
+
+            int size = 0;
+
+            if (name.endsWith ("_png") || name.endsWith ("_jpg"))
+                if (const auto* data = BinaryData::getNamedResource (name.toRawUTF8(), size))
+                    pictures.push_back (juce::ImageCache::getFromMemory (data, size));
+        }
+
+        return pictures;
+    }
+
     void measureEditor()
     {
         PluginAudioProcessor processor;
@@ -377,18 +396,41 @@ namespace
         const auto residentBefore = residentBytes();
         const auto first = openEditor (processor, editor);
         const auto residentAfter = residentBytes();
-        closeEditor (processor, editor);
-        const auto second = openEditor (processor, editor);
-
         int pictures = 0;
         const auto artwork = decodedArtworkBytes (pictures);
         closeEditor (processor, editor);
 
-        std::printf ("open the editor (build and first paint): first in the process %s, second %s\n"
+        // Later openings: with the pictures still decoded, and with none decoded (the image
+        // cache emptied, as for the first opening of a process).
+        std::vector<double> again, cold;
+
+        for (int run = 0; run < 7; ++run)
+        {
+            again.push_back (openEditor (processor, editor));
+            closeEditor (processor, editor);
+            juce::ImageCache::releaseUnusedImages();
+            cold.push_back (openEditor (processor, editor));
+            closeEditor (processor, editor);
+        }
+
+        // Side by side: what decoding every picture while the editor is built would cost.
+        juce::ImageCache::releaseUnusedImages();
+        std::vector<juce::Image> every;
+        const auto everyDecode = secondsOf ([&] { every = decodeEveryPicture(); });
+        int everyPictures = 0;
+        const auto everyBytes = decodedArtworkBytes (everyPictures);
+        every.clear();
+        juce::ImageCache::releaseUnusedImages();
+
+        std::printf ("open the editor (build and first paint): first in the process %s; with no picture decoded %s "
+                     "(median of 7); again with its pictures decoded %s (median of 7)\n"
                      "decoded artwork held while it is open: %d pictures, %.1f MB "
-                     "(process memory grew by %.1f MB with the first editor)\n\n",
-                     milliseconds (first).toRawUTF8(), milliseconds (second).toRawUTF8(), pictures,
-                     (double) artwork / 1.0e6, (double) (residentAfter - residentBefore) / 1.0e6);
+                     "(process memory grew by %.1f MB with the first editor)\n"
+                     "for comparison, decoding every picture: %s, %d pictures, %.1f MB; first opening / that: %.3f\n\n",
+                     milliseconds (first).toRawUTF8(), milliseconds (median (cold)).toRawUTF8(),
+                     milliseconds (median (again)).toRawUTF8(), pictures, (double) artwork / 1.0e6,
+                     (double) (residentAfter - residentBefore) / 1.0e6, milliseconds (everyDecode).toRawUTF8(),
+                     everyPictures, (double) everyBytes / 1.0e6, first / everyDecode);
     }
 }
 

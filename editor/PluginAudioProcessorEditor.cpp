@@ -1,6 +1,7 @@
 #include "PluginAudioProcessorEditor.h"
 
 #include "ParameterStep.h"
+#include "../engine/CabinetTable.h"
 #include "../engine/ParameterSet.h"
 #include "../engine/PluginAudioProcessor.h"
 #include "../menu/EmbeddedResources.h"
@@ -16,8 +17,8 @@ PluginAudioProcessorEditor::PluginAudioProcessorEditor (PluginAudioProcessor& p,
       valueTreeState (state),
       exportChoice (state, ID::exportTarget)
 {
-    backgroundImage = tolvermarch::EmbeddedResources::image ("editor_background_jpg");
-    background.setImage (backgroundImage, juce::RectanglePlacement::stretchToFit);
+    // The largest pictures of the first paint decode on other threads while the controls are built.
+    const tolvermarch::EmbeddedResources::DecodeAhead decodeAhead (firstPaintPictures());
 
     slotEditor1 = std::make_unique<SlotEditor> (processor, state, "1");
     slotEditor2 = std::make_unique<SlotEditor> (processor, state, "2");
@@ -58,6 +59,9 @@ PluginAudioProcessorEditor::PluginAudioProcessorEditor (PluginAudioProcessor& p,
         else if (exportPicker->comboBox.getSelectedId() != exportIdleItemId)
             exportPicker->comboBox.setSelectedId (exportIdleItemId, juce::sendNotificationAsync);
     };
+
+    backgroundImage = tolvermarch::EmbeddedResources::image ("editor_background_jpg");
+    background.setImage (backgroundImage, juce::RectanglePlacement::stretchToFit);
 
     content = std::make_unique<juce::Component>();
 
@@ -114,6 +118,27 @@ PluginAudioProcessorEditor::~PluginAudioProcessorEditor()
     bassKnob.reset();
     slotEditor2.reset();
     slotEditor1.reset();
+}
+
+juce::StringArray PluginAudioProcessorEditor::firstPaintPictures() const
+{
+    juce::StringArray names { "editor_background_jpg", "menu_background_png" };
+
+    for (const juce::String slot : { "1", "2" })
+    {
+        const auto n = slot.getIntValue();
+        const auto cabinet = ParameterSet::readInt (valueTreeState, ParameterSet::slotId (ID::cabinets, n));
+
+        // What the slot editors will show; a wrong guess only decodes a picture early.
+        if (cabinet >= 0 && cabinet < CabinetTable::numCabinets)
+            names.add (Cabinets::pictureName (processor.catalogue.cabinetFolderNames[cabinet].substring (0, 3), slot));
+
+        names.add (Microphones::pictureName (
+            CabinetTable::microphoneName (ParameterSet::readInt (valueTreeState, ParameterSet::slotId (ID::microphones, n))),
+            ParameterSet::readInt (valueTreeState, ParameterSet::slotId (ID::micDegree, n)), slot));
+    }
+
+    return names;
 }
 
 void PluginAudioProcessorEditor::resized()

@@ -64,6 +64,7 @@ private:
     void showBubble (bool mix);
     void hideBubbles();
     void updateStereoToggles();
+    juce::StringArray firstPaintPictures() const;
 
     // Only the user's own choice in the export picker exports.
     UserChoiceWatch exportChoice;

@@ -1,5 +1,9 @@
 #include "EditorTestRig.h"
 
+#include "menu/EmbeddedResources.h"
+
+#include <BinaryData.h>
+
 namespace
 {
     const juce::File referencePicture()
@@ -62,5 +66,118 @@ TEST (EditorLayout, EditorAtRestMatchesTheReferencePicture)
     {
         gui::savePng (shot, gui::pictureFolder().getChildFile ("editor-layout-now.png"));
         gui::savePng (difference.map, gui::pictureFolder().getChildFile ("editor-layout-difference.png"));
+    }
+}
+
+namespace
+{
+    /** Embedded pictures whose names start with a prefix that the image cache holds decoded now. */
+    int decodedPictures (const juce::String& prefix)
+    {
+        int decoded = 0;
+
+        for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
+        {
+            const juce::String name (BinaryData::namedResourceList[i]);
+            int size = 0;
+            const auto* data = BinaryData::getNamedResource (name.toRawUTF8(), size);
+
+            // The cache keys a picture decoded from memory by the data's address.
+            if (name.startsWith (prefix) && juce::ImageCache::getFromHashCode ((juce::int64) (juce::pointer_sized_int) data).isValid())
+                ++decoded;
+        }
+
+        return decoded;
+    }
+
+    /** Every embedded picture, decoded now, as the editor once did while it was built. */
+    std::vector<juce::Image> decodeEveryPicture()
+    {
+        std::vector<juce::Image> pictures;
+
+        for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
+        {
+            const juce::String name (BinaryData::namedResourceList[i]);
+
+            if (name.endsWith ("_png") || name.endsWith ("_jpg"))
+                pictures.push_back (tolvermarch::EmbeddedResources::image (name));
+        }
+
+        return pictures;
+    }
+
+    bool samePixels (const juce::Image& a, const juce::Image& b)
+    {
+        if (a.getBounds() != b.getBounds())
+            return false;
+
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    return false;
+
+        return true;
+    }
+}
+
+TEST (EditorLayout, DrawsTheSameWhetherPicturesWereDecodedAheadOrOnFirstUse)
+{
+    GUI_TEST_NEEDS_DISPLAY();
+    namespace ID = ParameterSet::ID;
+
+    // Nothing decoded that nothing holds: what the editor draws now it decodes itself.
+    juce::ImageCache::releaseUnusedImages();
+    EditorRig rig;
+    rig.stopTimer();
+    juce::MemoryBlock atRest;
+    rig.processor->getStateInformation (atRest);
+
+    // At rest, then with pictures first needed after the opening: another microphone and
+    // angle in slot 1, the simplified view in slot 1 and the bypass overlay in slot 2.
+    auto shots = [&]
+    {
+        std::vector<juce::Image> taken { gui::snapshot (*rig.editor) };
+
+        for (const auto& [id, value] : { std::pair<juce::String, float> { EditorRig::slotId (ID::microphones, 1), 4.0f },
+                                         { EditorRig::slotId (ID::micDegree, 1), 2.0f },
+                                         { EditorRig::slotId (ID::micAimX, 1), -3.0f },
+                                         { EditorRig::slotId (ID::swap, 1), 1.0f },
+                                         { EditorRig::slotId (ID::bypass, 2), 1.0f } })
+            rig.automate (id, value);
+
+        EXPECT_TRUE (gui::pumpUntil ([&]
+        {
+            auto& slot1 = rig.slot (1);
+            return slot1.microphonePicture->microphoneName == CabinetTable::microphoneName (4) && slot1.microphonePicture->angle == 2
+                   && slot1.easyMode->isVisible() && rig.slot (2).bypassOverlay->isVisible();
+        }));
+        gui::pumpPending();
+        taken.push_back (gui::snapshot (*rig.editor));
+        return taken;
+    };
+
+    // Of the microphone and cabinet renderings, only the one each slot shows is decoded.
+    EXPECT_EQ (decodedPictures ("mic_"), 2);
+    EXPECT_EQ (decodedPictures ("cabinet_"), 2);
+    const auto onFirstUse = shots();
+
+    rig.closeEditor();
+    rig.processor->setStateInformation (atRest.getData(), (int) atRest.getSize());
+    const auto everyPicture = decodeEveryPicture();
+    rig.openEditor();
+    rig.stopTimer();
+    const auto ahead = shots();
+
+    ASSERT_EQ (onFirstUse.size(), ahead.size());
+
+    for (size_t i = 0; i < ahead.size(); ++i)
+    {
+        EXPECT_TRUE (samePixels (onFirstUse[i], ahead[i])) << "snapshot " << i;
+
+        if (! samePixels (onFirstUse[i], ahead[i]))
+        {
+            gui::savePng (onFirstUse[i], gui::pictureFolder().getChildFile ("editor-first-use-" + juce::String (i) + ".png"));
+            gui::savePng (ahead[i], gui::pictureFolder().getChildFile ("editor-decoded-ahead-" + juce::String (i) + ".png"));
+        }
     }
 }

@@ -170,5 +170,8 @@ TEST (ValueBubbles, ChangesThatAreNotTheUsersHandShowNone)
         }));
         gui::pumpPending();
         EXPECT_FALSE (seen || anyBubble (editor));
+
+        gui::savePng (gui::snapshot (editor), gui::pictureFolder().getChildFile (juce::File::createLegalFileName (
+                                                  "editor-after-" + juce::String (source.name).replace (" ", "-") + ".png")));
     }
 }
