@@ -1,3 +1,4 @@
+#include "ControlTestRig.h"
 #include "EditorTestRig.h"
 
 #include "menu/EmbeddedResources.h"
@@ -105,19 +106,6 @@ namespace
 
         return pictures;
     }
-
-    bool samePixels (const juce::Image& a, const juce::Image& b)
-    {
-        if (a.getBounds() != b.getBounds())
-            return false;
-
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x)
-                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                    return false;
-
-        return true;
-    }
 }
 
 TEST (EditorLayout, DrawsTheSameWhetherPicturesWereDecodedAheadOrOnFirstUse)
@@ -172,9 +160,9 @@ TEST (EditorLayout, DrawsTheSameWhetherPicturesWereDecodedAheadOrOnFirstUse)
 
     for (size_t i = 0; i < ahead.size(); ++i)
     {
-        EXPECT_TRUE (samePixels (onFirstUse[i], ahead[i])) << "snapshot " << i;
+        EXPECT_TRUE (pixels::sameImage (onFirstUse[i], ahead[i])) << "snapshot " << i;
 
-        if (! samePixels (onFirstUse[i], ahead[i]))
+        if (! pixels::sameImage (onFirstUse[i], ahead[i]))
         {
             gui::savePng (onFirstUse[i], gui::pictureFolder().getChildFile ("editor-first-use-" + juce::String (i) + ".png"));
             gui::savePng (ahead[i], gui::pictureFolder().getChildFile ("editor-decoded-ahead-" + juce::String (i) + ".png"));

@@ -16,20 +16,6 @@ namespace
         return lit;
     }
 
-    juce::MemoryBlock stateWith (PluginAudioProcessor& processor, std::initializer_list<std::pair<juce::String, float>> values)
-    {
-        auto tree = processor.parameterTree.copyState();
-
-        for (auto child : tree)
-            for (const auto& [id, value] : values)
-                if (child.getProperty ("id").toString() == id)
-                    child.setProperty ("value", value, nullptr);
-
-        juce::MemoryBlock block;
-        juce::AudioProcessor::copyXmlToBinary (*tree.createXml(), block);
-        return block;
-    }
-
     /** Saves the processor's state when a parameter changes, as a host may do at any moment. */
     struct SaveOnChange : juce::AudioProcessorValueTreeState::Listener
     {

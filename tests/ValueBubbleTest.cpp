@@ -22,20 +22,6 @@ namespace
         { ID::mix, 30.0f },
     };
 
-    juce::MemoryBlock stateWithChangedValues (PluginAudioProcessor& processor)
-    {
-        auto tree = processor.parameterTree.copyState();
-
-        for (auto child : tree)
-            for (const auto& [id, value] : changedValues)
-                if (child.getProperty ("id").toString() == id)
-                    child.setProperty ("value", value, nullptr);
-
-        juce::MemoryBlock block;
-        juce::AudioProcessor::copyXmlToBinary (*tree.createXml(), block);
-        return block;
-    }
-
     bool showsChangedValues (EditorRig& rig)
     {
         for (const auto& [id, value] : changedValues)
@@ -157,7 +143,7 @@ TEST (ValueBubbles, ChangesThatAreNotTheUsersHandShowNone)
                         knob.getLocalBounds().toFloat().getCentre().translated (0, -10), 2);
         ASSERT_FALSE (anyBubble (editor));
 
-        const auto state = stateWithChangedValues (*rig.processor);
+        const auto state = stateWith (*rig.processor, changedValues);
         source.apply (rig, state);
 
         // Watch every pass of the message loop until the values are shown and the tick after
