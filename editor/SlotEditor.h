@@ -23,7 +23,7 @@ class PluginAudioProcessor;
 
 /** The panel that edits one impulse-response slot ("1" on the left, "2" on the right,
     laid out as its mirror image). It owns every control of the slot and turns their
-    changes into pictures and reloads of the slot's response. It has no timer: the
+    changes into pictures and reloads of the slot's response. It has no refresh timer: the
     editor's timer drives its meter and microphone stepping. */
 class SlotEditor : public juce::Component
 {
