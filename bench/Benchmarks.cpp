@@ -362,6 +362,25 @@ namespace
         editor.reset();
     }
 
+    /** Decodes every embedded picture now, as opening the first editor once did. */
+    std::vector<juce::Image> decodeEveryPicture()
+    {
+        std::vector<juce::Image> pictures;
+
+        for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
+        {
+            const juce::String name (BinaryData::namedResourceList[i]);
+
+            int size = 0;
+
+            if (name.endsWith ("_png") || name.endsWith ("_jpg"))
+                if (BinaryData::getNamedResource (name.toRawUTF8(), size) != nullptr)
+                    pictures.push_back (tolvermarch::EmbeddedResources::image (name));
+        }
+
+        return pictures;
+    }
+
     void measureEditor()
     {
         PluginAudioProcessor processor;
@@ -371,23 +390,50 @@ namespace
         const auto residentBefore = residentBytes();
         const auto first = openEditor (processor, editor);
         const auto residentAfter = residentBytes();
+        int pictures = 0;
+        const auto artwork = decodedArtworkBytes (pictures);
+        closeEditor (processor, editor);
 
-        // The decoded artwork is shared while an editor is open (and let go when the last closes).
+        // Later openings: with no other editor open (the last to close let its pictures go, as
+        // for the first opening of a process), and beside an open editor, whose pictures it shares.
+        std::vector<double> again, cold;
+
+        for (int run = 0; run < 7; ++run)
+        {
+            cold.push_back (openEditor (processor, editor));
+            closeEditor (processor, editor);
+        }
+
         PluginAudioProcessor other;
         other.prepareToPlay (48000.0, 512);
         std::unique_ptr<juce::AudioProcessorEditor> otherEditor;
-        const auto second = openEditor (other, otherEditor);
+        openEditor (other, otherEditor);
 
-        int pictures = 0;
-        const auto artwork = decodedArtworkBytes (pictures);
+        for (int run = 0; run < 7; ++run)
+        {
+            again.push_back (openEditor (processor, editor));
+            closeEditor (processor, editor);
+        }
+
         closeEditor (other, otherEditor);
-        closeEditor (processor, editor);
 
-        std::printf ("open the editor (build and first paint): first in the process %s, another while it is open %s\n"
+        // Side by side: what decoding every picture while the editor is built would cost.
+        std::vector<juce::Image> every;
+        const auto everyDecode = secondsOf ([&] { every = decodeEveryPicture(); });
+        int everyPictures = 0;
+        const auto everyBytes = decodedArtworkBytes (everyPictures);
+        every.clear();
+        tolvermarch::EmbeddedResources::releaseUnusedImages();
+
+        std::printf ("open the editor (build and first paint): first in the process %s; with no picture decoded %s "
+                     "(median of 7); beside an open editor, sharing its pictures %s (median of 7)\n"
                      "decoded artwork held while it is open: %d pictures, %.1f MB "
-                     "(process memory grew by %.1f MB with the first editor)\n\n",
-                     milliseconds (first).toRawUTF8(), milliseconds (second).toRawUTF8(), pictures,
-                     (double) artwork / 1.0e6, (double) (residentAfter - residentBefore) / 1.0e6);
+                     "(process memory grew by %.1f MB with the first editor)\n"
+                     "for comparison, decoding every picture: %s, %d pictures, %.1f MB; first opening / that: %.3f\n\n",
+                     milliseconds (first).toRawUTF8(), milliseconds (median (cold)).toRawUTF8(),
+                     milliseconds (median (again)).toRawUTF8(), pictures, (double) artwork / 1.0e6,
+                     (double) (residentAfter - residentBefore) / 1.0e6, milliseconds (everyDecode).toRawUTF8(),
+                     everyPictures, (double) everyBytes / 1.0e6, first / everyDecode);
     }
 }
 

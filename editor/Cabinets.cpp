@@ -5,22 +5,21 @@
 Cabinets::Cabinets (const juce::String& slotSuffix)
     : slot (slotSuffix)
 {
-    size_t i = 0;
-
     for (const juce::String group : { "112", "210", "212", "412" })
     {
         for (const juce::String side : { "1", "2" })
-        {
-            cabinetImages[i] = tolvermarch::EmbeddedResources::image ("cabinet_" + group + "_slot" + side + "_png");
-            imagesByKey[group + "_S" + side] = cabinetImages[i];
-            ++i;
-        }
+            resourcesByKey[group + "_S" + side] = pictureName (group, side);
     }
 
     addChildComponent (picture);
 }
 
 Cabinets::~Cabinets() = default;
+
+juce::String Cabinets::pictureName (const juce::String& group, const juce::String& slot)
+{
+    return "cabinet_" + group + "_slot" + slot + "_png";
+}
 
 void Cabinets::resized()
 {
@@ -35,6 +34,9 @@ void Cabinets::showGroup (const juce::String& group)
         return;
     }
 
-    picture.setImage (imagesByKey[group + "_S" + slot], juce::RectanglePlacement::centred);
+    const auto found = resourcesByKey.find (group + "_S" + slot);
+    // Decoded when first shown: a slot shows one of the eight.
+    picture.setImage (found != resourcesByKey.end() ? tolvermarch::EmbeddedResources::image (found->second) : juce::Image(),
+                      juce::RectanglePlacement::centred);
     picture.setVisible (true);
 }

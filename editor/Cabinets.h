@@ -2,7 +2,6 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <array>
 #include <map>
 
 /** The cabinet rendering of a slot: one of four size groups ("112", "210", "212", "412"),
@@ -18,10 +17,13 @@ public:
     /** Shows the group's rendering; "Empty" hides it. A group with no rendering shows nothing. */
     void showGroup (const juce::String& group);
 
-    std::array<juce::Image, 8> cabinetImages;
+    /** The embedded picture of a group seen from a slot's side. */
+    static juce::String pictureName (const juce::String& group, const juce::String& slot);
+
     juce::ImageComponent picture;
     juce::String slot;
-    std::map<juce::String, juce::Image> imagesByKey;
+    // Key ("412_S2") -> embedded picture, decoded through the image cache when shown.
+    std::map<juce::String, juce::String> resourcesByKey;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Cabinets)

@@ -3,13 +3,11 @@
 #include "../menu/EmbeddedResources.h"
 
 Easymode::Easymode (juce::AudioProcessorValueTreeState* state, const juce::String& slotSuffix)
-    : backgroundImage (tolvermarch::EmbeddedResources::image ("easymode_panel_png")),
-      slot (slotSuffix),
+    : slot (slotSuffix),
       valueTreeState (state)
 {
     jassert (state != nullptr);
 
-    background.setImage (backgroundImage, juce::RectanglePlacement::centred);
     addAndMakeVisible (background);
 
     easySlider = std::make_unique<LinearSlider> (*state, "easySlider" + slot, 4);
@@ -20,6 +18,16 @@ Easymode::Easymode (juce::AudioProcessorValueTreeState* state, const juce::Strin
 }
 
 Easymode::~Easymode() = default;
+
+void Easymode::visibilityChanged()
+{
+    // Built hidden, and many sessions never show it: decoded when first shown.
+    if (isVisible() && backgroundImage.isNull())
+    {
+        backgroundImage = tolvermarch::EmbeddedResources::image ("easymode_panel_png");
+        background.setImage (backgroundImage, juce::RectanglePlacement::centred);
+    }
+}
 
 void Easymode::resized()
 {

@@ -14,6 +14,7 @@ public:
     ~Easymode() override;
 
     void resized() override;
+    void visibilityChanged() override;
 
     std::unique_ptr<ToggleButton> swapToggle;
     std::unique_ptr<LinearSlider> easySlider;

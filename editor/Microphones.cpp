@@ -7,21 +7,15 @@
 Microphones::Microphones (const juce::String& slotSuffix)
     : slot (slotSuffix)
 {
-    size_t i = 0;
-
     for (const char* name : { "57", "421M", "421V", "441", "545D", "906", "FH", "184", "160", "122", "87", "VR2" })
     {
         for (const char* side : { "1", "2" })
         {
             for (int angleIndex = 0; angleIndex < 3; ++angleIndex)
             {
-                // Resource names carry the angle as the "micDegree" value, the keys as 1 to 3.
-                const auto resource = "mic_" + juce::String (name).toLowerCase() + "_slot" + side
-                                      + "_angle" + juce::String (angleIndex) + "_png";
-                microphoneImages[i] = tolvermarch::EmbeddedResources::image (resource);
-                imagesByKey["_" + juce::String (name) + "_S" + side + "_" + juce::String (angleIndex + 1)]
-                    = microphoneImages[i];
-                ++i;
+                // Picture names carry the angle as the "micDegree" value, the keys as 1 to 3.
+                resourcesByKey["_" + juce::String (name) + "_S" + side + "_" + juce::String (angleIndex + 1)]
+                    = pictureName (name, angleIndex, side);
             }
         }
     }
@@ -30,6 +24,11 @@ Microphones::Microphones (const juce::String& slotSuffix)
 }
 
 Microphones::~Microphones() = default;
+
+juce::String Microphones::pictureName (const juce::String& name, int angle, const juce::String& slot)
+{
+    return "mic_" + name.toLowerCase() + "_slot" + slot + "_angle" + juce::String (juce::jlimit (0, 2, angle)) + "_png";
+}
 
 void Microphones::resized()
 {
@@ -47,7 +46,10 @@ void Microphones::showMicrophone (const juce::String& name, int newAngle, int x,
     xShift = 0.06f * (float) (slot == "1" ? -z : z);
 
     const juce::String angleText (newAngle == 0 ? "1" : (newAngle == 1 ? "2" : "3"));
-    picture.setImage (imagesByKey["_" + name + "_S" + slot + "_" + angleText], juce::RectanglePlacement::centred);
+    const auto found = resourcesByKey.find ("_" + name + "_S" + slot + "_" + angleText);
+    // Decoded when first shown: of the 72 renderings a slot shows one at a time.
+    picture.setImage (found != resourcesByKey.end() ? tolvermarch::EmbeddedResources::image (found->second) : juce::Image(),
+                      juce::RectanglePlacement::centred);
     placePicture();
 }
 

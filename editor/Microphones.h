@@ -2,7 +2,6 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <array>
 #include <map>
 
 /** The microphone rendering of a slot, chosen by microphone, slot and angle, and moved
@@ -18,12 +17,15 @@ public:
     /** Shows a microphone by its short name at an angle (0..2) and position. */
     void showMicrophone (const juce::String& name, int angle, int x, int z);
 
+    /** The embedded picture of a microphone (short name) at an angle (0..2) seen from a slot's side. */
+    static juce::String pictureName (const juce::String& name, int angle, const juce::String& slot);
+
     static constexpr int numImages = 72;
 
-    std::array<juce::Image, numImages> microphoneImages;
     juce::ImageComponent picture;
     juce::String slot;
-    std::map<juce::String, juce::Image> imagesByKey;
+    // Key ("_57_S1_1") -> embedded picture, decoded through the image cache when shown.
+    std::map<juce::String, juce::String> resourcesByKey;
     float xShift = 0.0f;
     juce::String microphoneName { "57" };
     int angle = 0;

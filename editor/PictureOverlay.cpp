@@ -3,10 +3,9 @@
 #include "../menu/EmbeddedResources.h"
 
 PictureOverlay::PictureOverlay (const juce::String& slotSuffix, const char* resourceName)
-    : overlayImage (tolvermarch::EmbeddedResources::image (resourceName)),
-      slot (slotSuffix)
+    : slot (slotSuffix),
+      resource (resourceName)
 {
-    overlayView.setImage (overlayImage, juce::RectanglePlacement::centred);
     addAndMakeVisible (overlayView);
 }
 
@@ -15,6 +14,16 @@ PictureOverlay::~PictureOverlay() = default;
 void PictureOverlay::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colour::fromString ("FFE5E5E5"));
+}
+
+void PictureOverlay::visibilityChanged()
+{
+    // Built hidden, and many sessions never show it: decoded when first shown.
+    if (isVisible() && overlayImage.isNull())
+    {
+        overlayImage = tolvermarch::EmbeddedResources::image (resource);
+        overlayView.setImage (overlayImage, juce::RectanglePlacement::centred);
+    }
 }
 
 void PictureOverlay::resized()

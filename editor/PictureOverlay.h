@@ -11,6 +11,7 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
+    void visibilityChanged() override;
 
     juce::Image overlayImage;
     juce::ImageComponent overlayView;
@@ -20,5 +21,7 @@ protected:
     PictureOverlay (const juce::String& slot, const char* resourceName);
 
 private:
+    const char* resource;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PictureOverlay)
 };

@@ -2,6 +2,7 @@
 
 #include "ParameterStep.h"
 #include "ValueBubble.h"
+#include "../engine/CabinetTable.h"
 #include "../engine/ParameterSet.h"
 #include "../engine/PluginAudioProcessor.h"
 #include "../menu/EmbeddedResources.h"
@@ -24,8 +25,9 @@ PluginAudioProcessorEditor::PluginAudioProcessorEditor (PluginAudioProcessor& p,
       exportChoice (state, ID::exportTarget)
 {
     ++openEditors;
-    backgroundImage = tolvermarch::EmbeddedResources::image ("editor_background_jpg");
-    background.setImage (backgroundImage, juce::RectanglePlacement::stretchToFit);
+
+    // The largest pictures of the first paint decode on other threads while the controls are built.
+    const tolvermarch::EmbeddedResources::DecodeAhead decodeAhead (firstPaintPictures());
 
     slotEditor1 = std::make_unique<SlotEditor> (processor, state, "1");
     slotEditor2 = std::make_unique<SlotEditor> (processor, state, "2");
@@ -56,6 +58,9 @@ PluginAudioProcessorEditor::PluginAudioProcessorEditor (PluginAudioProcessor& p,
             exportPicker->comboBox.setSelectedId (exportIdleItemId, juce::sendNotificationAsync);
     };
 
+    backgroundImage = tolvermarch::EmbeddedResources::image ("editor_background_jpg");
+    background.setImage (backgroundImage, juce::RectanglePlacement::stretchToFit);
+
     content = std::make_unique<juce::Component>();
 
     for (auto* child : std::initializer_list<juce::Component*> {
@@ -75,23 +80,12 @@ PluginAudioProcessorEditor::PluginAudioProcessorEditor (PluginAudioProcessor& p,
     setSize (editorWidth, editorHeight);
 
     for (auto* knob : { bassKnob.get(), midKnob.get(), trebleKnob.get() })
-    {
-        knob->slider->onValueChange = [this, knob] { showKnobValue (*knob, 1); };
-        knob->slider->onDragStart = knob->slider->onValueChange;
-    }
+        bubbleGesture.wire (*knob->slider, [this, knob] { showKnobValue (*knob, 1); });
 
-    freqKnob->slider->onValueChange = [this] { showKnobValue (*freqKnob, 2); };
-    freqKnob->slider->onDragStart = freqKnob->slider->onValueChange;
-    gainKnob->slider->onValueChange = [this] { showKnobValue (*gainKnob, 3); };
-    gainKnob->slider->onDragStart = gainKnob->slider->onValueChange;
-    volumeKnob->slider->onValueChange = [this] { showVolumeValue (*volumeKnob); };
-    volumeKnob->slider->onDragStart = volumeKnob->slider->onValueChange;
-    mixSlider->slider->onValueChange = [this] { showMixValue (*mixSlider); };
-    mixSlider->slider->onDragStart = mixSlider->slider->onValueChange;
-
-    for (auto* slider : { bassKnob->slider.get(), midKnob->slider.get(), trebleKnob->slider.get(), freqKnob->slider.get(),
-                          gainKnob->slider.get(), volumeKnob->slider.get(), mixSlider->slider.get() })
-        slider->onDragEnd = [this] { hideBubbles(); };
+    bubbleGesture.wire (*freqKnob->slider, [this] { showKnobValue (*freqKnob, 2); });
+    bubbleGesture.wire (*gainKnob->slider, [this] { showKnobValue (*gainKnob, 3); });
+    bubbleGesture.wire (*volumeKnob->slider, [this] { showVolumeValue (*volumeKnob); });
+    bubbleGesture.wire (*mixSlider->slider, [this] { showMixValue (*mixSlider); });
 
     // The layout flag may have been consumed by an earlier editor: start from the layout as it is.
     updateStereoToggles();
@@ -166,6 +160,27 @@ PluginAudioProcessorEditor::~PluginAudioProcessorEditor()
 
     if (--openEditors == 0)
         tolvermarch::EmbeddedResources::releaseUnusedImages();
+}
+
+juce::StringArray PluginAudioProcessorEditor::firstPaintPictures() const
+{
+    juce::StringArray names { "editor_background_jpg", "menu_background_png" };
+
+    for (const juce::String slot : { "1", "2" })
+    {
+        const auto n = slot.getIntValue();
+        const auto cabinet = ParameterSet::readInt (valueTreeState, ParameterSet::slotId (ID::cabinets, n));
+
+        // What the slot editors will show; a wrong guess only decodes a picture early.
+        if (cabinet >= 0 && cabinet < CabinetTable::numCabinets)
+            names.add (Cabinets::pictureName (processor.catalogue.cabinetFolderNames[cabinet].substring (0, 3), slot));
+
+        names.add (Microphones::pictureName (
+            CabinetTable::microphoneName (ParameterSet::readInt (valueTreeState, ParameterSet::slotId (ID::microphones, n))),
+            ParameterSet::readInt (valueTreeState, ParameterSet::slotId (ID::micDegree, n)), slot));
+    }
+
+    return names;
 }
 
 void PluginAudioProcessorEditor::resized()

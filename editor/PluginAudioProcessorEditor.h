@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "BubbleGesture.h"
 #include "ComboButtonExp.h"
 #include "ImpulseExport.h"
 #include "KnobSlider.h"
@@ -66,9 +67,12 @@ private:
     void showBubble (bool mix);
     void hideBubbles();
     void updateStereoToggles();
+    juce::StringArray firstPaintPictures() const;
 
     // Only the user's own choice in the export picker exports.
     UserChoiceWatch exportChoice;
+    // Keeps the value bubbles to the user's own moves of the global controls.
+    BubbleGesture bubbleGesture { [this] { hideBubbles(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginAudioProcessorEditor)
 };

@@ -178,25 +178,20 @@ bool SlotEditor::microphoneAvailable (int cabinetId, int microphoneId) const
 
 void SlotEditor::wireCallbacks()
 {
-    auto hideBubbleOnDragEnd = [this] { hideBubble(); };
-
-    volumeKnob->slider->onValueChange = [this] { showKnobValue (*volumeKnob, 1); };
-    volumeKnob->slider->onDragStart = volumeKnob->slider->onValueChange;
-    volumeKnob->slider->onDragEnd = hideBubbleOnDragEnd;
-
-    panKnob->slider->onValueChange = [this] { showKnobValue (*panKnob, 2); };
-    panKnob->slider->onDragStart = panKnob->slider->onValueChange;
-    panKnob->slider->onDragEnd = hideBubbleOnDragEnd;
-
-    offsetKnob->slider->onValueChange = [this] { showKnobValue (*offsetKnob, 3); };
-    offsetKnob->slider->onDragStart = offsetKnob->slider->onValueChange;
+    bubbleGesture.wire (*volumeKnob->slider, [this] { showKnobValue (*volumeKnob, 1); });
+    bubbleGesture.wire (*panKnob->slider, [this] { showKnobValue (*panKnob, 2); });
     // The engine applies the offset while it reads a response.
-    offsetKnob->slider->onDragEnd = [this] { hideBubble(); reloadImpulse(); };
+    bubbleGesture.wire (*offsetKnob->slider, [this] { showKnobValue (*offsetKnob, 3); }, [this] { reloadImpulse(); });
 
     // Dragging one cut knob while the link is on moves the other by the same step.
     const auto wireCut = [this] (KnobSlider& cut, KnobSlider& other, int which, int format, int& last, int& otherLast)
     {
-        cut.slider->onDragStart = [this, &cut, which, format] { draggedCut = which; showKnobValue (cut, format); };
+        cut.slider->onDragStart = [this, &cut, which, format]
+        {
+            draggedCut = which;
+            bubbleGesture.begin (*cut.slider);
+            showKnobValue (cut, format);
+        };
         cut.slider->onValueChange = [this, &cut, &other, which, format, &last, &otherLast]
         {
             if (draggedCut == which)
@@ -209,7 +204,7 @@ void SlotEditor::wireCallbacks()
 
             last = truncated (cut.slider->getValue());
         };
-        cut.slider->onDragEnd = [this] { draggedCut = 0; hideBubble(); };
+        cut.slider->onDragEnd = [this] { draggedCut = 0; bubbleGesture.end(); };
     };
 
     wireCut (*lowCutKnob, *highCutKnob, 1, 4, lastLowCut, lastHighCut);

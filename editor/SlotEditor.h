@@ -4,6 +4,7 @@
 
 #include "AimJoystick.h"
 #include "ArrowJoystick.h"
+#include "BubbleGesture.h"
 #include "Bypass.h"
 #include "Cabinets.h"
 #include "ComboButtonGroupCab.h"
@@ -22,7 +23,7 @@ class PluginAudioProcessor;
 
 /** The panel that edits one impulse-response slot ("1" on the left, "2" on the right,
     laid out as its mirror image). It owns every control of the slot and turns their
-    changes into pictures and reloads of the slot's response. It has no timer: the
+    changes into pictures and reloads of the slot's response. It has no refresh timer: the
     editor's timer drives its meter and microphone stepping. */
 class SlotEditor : public juce::Component
 {
@@ -111,6 +112,8 @@ private:
     int microphoneReselectId = 0;
     bool lastSwapState = false;
     bool easySliderDragged = false;
+    // Keeps the value bubble to the user's own moves of the knobs.
+    BubbleGesture bubbleGesture { [this] { hideBubble(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SlotEditor)
 };

@@ -2,7 +2,9 @@
 
 #include <BinaryData.h>
 
+#include <future>
 #include <map>
+#include <mutex>
 
 namespace tolvermarch
 {
@@ -12,7 +14,9 @@ namespace
     /** Pictures decoded once and shared by every editor. JUCE's image cache would do the
         same with a timer, which JUCE then destroys at its shutdown on whatever thread a
         host releases the last instance on (not the message thread in a Linux VST3 host):
-        this store runs none, and lets go of its pictures when the last editor closes. */
+        this store runs none, and lets go of its pictures when the last editor closes.
+        Any thread may ask; a picture asked for while another thread decodes it is waited
+        for, not decoded twice, and no decode holds the store's lock. */
     class ImageStore : private juce::DeletedAtShutdown
     {
     public:
@@ -20,10 +24,20 @@ namespace
 
         juce::Image get (const juce::String& resourceName)
         {
-            const juce::ScopedLock guard (lock);
+            std::promise<juce::Image> decode;
+            Decoded known;
 
-            if (auto found = decoded.find (resourceName); found != decoded.end())
-                return found->second;
+            {
+                const std::lock_guard<std::mutex> guard (lock);
+
+                if (auto found = pictures.find (resourceName); found != pictures.end())
+                    known = found->second;
+                else
+                    pictures[resourceName] = decode.get_future().share();
+            }
+
+            if (known.valid())
+                return known.get();
 
             int size = 0;
             juce::Image picture;
@@ -31,36 +45,49 @@ namespace
             if (const auto* data = BinaryData::getNamedResource (resourceName.toRawUTF8(), size))
                 picture = juce::ImageFileFormat::loadFrom (data, (size_t) size);
 
-            if (picture.isValid())
-                decoded[resourceName] = picture;
-
+            decode.set_value (picture);
             return picture;
+        }
+
+        bool holds (const juce::String& resourceName)
+        {
+            const std::lock_guard<std::mutex> guard (lock);
+            return pictures.count (resourceName) != 0;
         }
 
         void releaseUnused()
         {
-            const juce::ScopedLock guard (lock);
+            const std::lock_guard<std::mutex> guard (lock);
 
-            for (auto it = decoded.begin(); it != decoded.end();)
-                it = it->second.getReferenceCount() <= 1 ? decoded.erase (it) : std::next (it);
+            for (auto it = pictures.begin(); it != pictures.end();)
+                it = isReady (it->second) && it->second.get().getReferenceCount() <= 1 ? pictures.erase (it)
+                                                                                         : std::next (it);
         }
 
         juce::Array<juce::Image> held()
         {
-            const juce::ScopedLock guard (lock);
-            juce::Array<juce::Image> pictures;
+            const std::lock_guard<std::mutex> guard (lock);
+            juce::Array<juce::Image> decoded;
 
-            for (const auto& entry : decoded)
-                pictures.add (entry.second);
+            for (const auto& entry : pictures)
+                if (isReady (entry.second) && entry.second.get().isValid())
+                    decoded.add (entry.second.get());
 
-            return pictures;
+            return decoded;
         }
 
         JUCE_DECLARE_SINGLETON (ImageStore, false)
 
     private:
-        juce::CriticalSection lock;
-        std::map<juce::String, juce::Image> decoded;
+        using Decoded = std::shared_future<juce::Image>;
+
+        static bool isReady (const Decoded& picture)
+        {
+            return picture.wait_for (std::chrono::seconds (0)) == std::future_status::ready;
+        }
+
+        std::mutex lock;
+        std::map<juce::String, Decoded> pictures;
     };
 
     JUCE_IMPLEMENT_SINGLETON (ImageStore)
@@ -83,6 +110,28 @@ juce::Array<juce::Image> EmbeddedResources::heldImages()
         return store->held();
 
     return {};
+}
+
+bool EmbeddedResources::isHeld (const juce::String& resourceName)
+{
+    auto* store = ImageStore::getInstanceWithoutCreating();
+    return store != nullptr && store->holds (resourceName);
+}
+
+EmbeddedResources::DecodeAhead::DecodeAhead (const juce::StringArray& resourceNames)
+{
+    auto* store = ImageStore::getInstance();
+
+    for (const auto& name : resourceNames)
+        if (! store->holds (name))
+            decodes.push_back (std::async (std::launch::async, [store, name] { store->get (name); }));
+}
+
+EmbeddedResources::DecodeAhead::~DecodeAhead()
+{
+    // No decode outlives the object, so none can outlive the store.
+    for (auto& decode : decodes)
+        decode.wait();
 }
 
 namespace

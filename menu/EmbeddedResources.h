@@ -2,6 +2,9 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <future>
+#include <vector>
+
 namespace tolvermarch
 {
 
@@ -17,6 +20,24 @@ struct EmbeddedResources
 
     /** The decoded pictures held now. */
     static juce::Array<juce::Image> heldImages();
+
+    /** Whether a picture is decoded, or being decoded, now. */
+    static bool isHeld (const juce::String& resourceName);
+
+    /** Decodes large pictures on other threads while the caller builds what needs them:
+        image() waits for a picture still being decoded instead of decoding it again.
+        Every decode has ended once the object is gone, so no thread outlives it. */
+    class DecodeAhead
+    {
+    public:
+        explicit DecodeAhead (const juce::StringArray& resourceNames);
+        ~DecodeAhead();
+
+    private:
+        std::vector<std::future<void>> decodes;
+
+        JUCE_DECLARE_NON_COPYABLE (DecodeAhead)
+    };
 
     /** The typeface made from an embedded font, made once per process; null when there is none. */
     static juce::Typeface::Ptr typeface (const juce::String& resourceName);

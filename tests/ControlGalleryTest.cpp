@@ -208,6 +208,8 @@ TEST (ControlGallery, EveryControlDrawsItsArtworkInBothStates)
     {
         SCOPED_TRACE (row.name);
         auto control = row.make (rig);
+        // Drawn as shown: the overlays and the simplified view are built hidden.
+        control->setVisible (true);
         control->setSize (row.size.x, row.size.y);
         g.setColour (juce::Colours::white);
         g.drawText (row.name, margin, y, 2 * columnWidth, labelHeight, juce::Justification::centredLeft);

@@ -16,20 +16,6 @@ namespace
         return lit;
     }
 
-    juce::MemoryBlock stateWith (PluginAudioProcessor& processor, std::initializer_list<std::pair<juce::String, float>> values)
-    {
-        auto tree = processor.parameterTree.copyState();
-
-        for (auto child : tree)
-            for (const auto& [id, value] : values)
-                if (child.getProperty ("id").toString() == id)
-                    child.setProperty ("value", value, nullptr);
-
-        juce::MemoryBlock block;
-        juce::AudioProcessor::copyXmlToBinary (*tree.createXml(), block);
-        return block;
-    }
-
     /** Saves the processor's state when a parameter changes, as a host may do at any moment. */
     struct SaveOnChange : juce::AudioProcessorValueTreeState::Listener
     {
@@ -92,26 +78,30 @@ TEST (Editor, BubblesShowTheValueAboveTheControl)
     EditorRig rig;
     auto& editor = *rig.editor;
 
-    struct Case { const char* id; float value; const char* text; KnobSlider* knob; juce::Point<int> offset; };
+    // format 0 is the volume's read-out.
+    struct Case { const char* id; float value; const char* text; KnobSlider* knob; int format; juce::Point<int> offset; };
 
     const juce::Point<int> tone { 1, -13 }, volume { 7, -14 };
 
-    for (const auto& c : { Case { ID::bass, 50, "0.0dB", editor.bassKnob.get(), tone },
-                           Case { ID::bass, 49, "-0.1dB", editor.bassKnob.get(), tone },
-                           Case { ID::mid, 100, "5.0dB", editor.midKnob.get(), tone },
-                           Case { ID::treble, 0, "-5.0dB", editor.trebleKnob.get(), tone },
-                           Case { ID::freq, 0, "2000hz", editor.freqKnob.get(), tone },
-                           Case { ID::freq, 100, "4000hz", editor.freqKnob.get(), tone },
-                           Case { ID::gain, 35, "-3.5dB", editor.gainKnob.get(), tone },
-                           Case { ID::gain, 0, "-0.0dB", editor.gainKnob.get(), tone },
-                           Case { ID::volume, 50, "0.00dB", editor.volumeKnob.get(), volume },
-                           Case { ID::volume, 0, "-50.00dB", editor.volumeKnob.get(), volume },
-                           Case { ID::volume, 100, "6.00dB", editor.volumeKnob.get(), volume } })
+    for (const auto& c : { Case { ID::bass, 50, "0.0dB", editor.bassKnob.get(), 1, tone },
+                           Case { ID::bass, 49, "-0.1dB", editor.bassKnob.get(), 1, tone },
+                           Case { ID::mid, 100, "5.0dB", editor.midKnob.get(), 1, tone },
+                           Case { ID::treble, 0, "-5.0dB", editor.trebleKnob.get(), 1, tone },
+                           Case { ID::freq, 0, "2000hz", editor.freqKnob.get(), 2, tone },
+                           Case { ID::freq, 100, "4000hz", editor.freqKnob.get(), 2, tone },
+                           Case { ID::gain, 35, "-3.5dB", editor.gainKnob.get(), 3, tone },
+                           Case { ID::gain, 0, "-0.0dB", editor.gainKnob.get(), 3, tone },
+                           Case { ID::volume, 50, "0.00dB", editor.volumeKnob.get(), 0, volume },
+                           Case { ID::volume, 0, "-50.00dB", editor.volumeKnob.get(), 0, volume },
+                           Case { ID::volume, 100, "6.00dB", editor.volumeKnob.get(), 0, volume } })
     {
-        // Move away first so that the value below is a change.
-        rig.automate (c.id, c.value == 0 ? 1.0f : 0.0f);
         rig.automate (c.id, c.value);
         gui::pumpUntil ([&] { return (int) c.knob->slider->getValue() == (int) c.value; });
+
+        if (c.format == 0)
+            editor.showVolumeValue (*c.knob);
+        else
+            editor.showKnobValue (*c.knob, c.format);
 
         EXPECT_EQ (editor.bubbleText, c.text) << c.id << " " << c.value;
         EXPECT_TRUE (editor.knobBubbleVisible);
@@ -120,6 +110,7 @@ TEST (Editor, BubblesShowTheValueAboveTheControl)
 
     rig.automate (ID::mix, 30.0f);
     gui::pumpUntil ([&] { return (int) editor.mixSlider->slider->getValue() == 30; });
+    editor.showMixValue (*editor.mixSlider);
     EXPECT_EQ (editor.bubbleText, "S1:70% S2:30%");
     EXPECT_TRUE (editor.mixBubbleVisible);
     EXPECT_EQ (juce::Point<int> (editor.bubbleX, editor.bubbleY), editor.mixSlider->getPosition() + juce::Point<int> (57, 30));
@@ -139,9 +130,8 @@ TEST (Editor, BubblesShowTheValueAboveTheControl)
     }
 
     // One bubble at a time: they share the text and the place.
-    rig.automate (ID::mix, 60.0f);
-    rig.automate (ID::gain, 20.0f);
-    gui::pumpUntil ([&] { return (int) editor.gainKnob->slider->getValue() == 20; });
+    editor.showMixValue (*editor.mixSlider);
+    editor.showKnobValue (*editor.gainKnob, 3);
     EXPECT_TRUE (editor.knobBubbleVisible);
     EXPECT_FALSE (editor.mixBubbleVisible);
 }

@@ -35,6 +35,21 @@ inline ChangedPixels changedPixels (juce::Component& component, const std::funct
     return changed;
 }
 
+/** The processor's state with some parameters set to other values, as a host or a preset file holds it. */
+inline juce::MemoryBlock stateWith (PluginAudioProcessor& processor, const std::vector<std::pair<juce::String, float>>& values)
+{
+    auto tree = processor.parameterTree.copyState();
+
+    for (auto child : tree)
+        for (const auto& [id, value] : values)
+            if (child.getProperty ("id").toString() == id)
+                child.setProperty ("value", value, nullptr);
+
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (*tree.createXml(), block);
+    return block;
+}
+
 /** The real editor, shown in a window, on a processor over a small generated library:
     slot 1's default cabinet 18 with microphones 0 ("57") and 4, slot 2's default cabinet 23
     with microphone 8. Every other cabinet and microphone is one the library lacks.

@@ -3,6 +3,8 @@
 #include <BinaryData.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "menu/EmbeddedResources.h"
+
 #include <set>
 #include <string>
 #include <vector>
@@ -197,4 +199,40 @@ TEST (Resources, SegmentFontDrawsEveryCharacterAPresetNameMayHave)
         EXPECT_FALSE (outline.isEmpty());
         EXPECT_FLOAT_EQ (typeface->getStringWidth (text), cell);
     }
+}
+
+TEST (Resources, PicturesDecodedAheadAreTheSharedCopy)
+{
+    using tolvermarch::EmbeddedResources;
+    EmbeddedResources::releaseUnusedImages();
+
+    const auto cached = [] (const char* name)
+    {
+        EXPECT_TRUE (EmbeddedResources::isHeld (name));
+        return EmbeddedResources::image (name);
+    };
+
+    juce::Image askedFor;
+
+    {
+        const EmbeddedResources::DecodeAhead ahead ({ "editor_background_jpg", "overlay_bypass_png", "no_such_png" });
+        askedFor = EmbeddedResources::image ("overlay_bypass_png");
+        EXPECT_EQ (askedFor.getBounds(), juce::Rectangle<int> (785, 734));
+    }
+
+    // One copy, whether asked for while the decode ran or not asked for at all.
+    EXPECT_EQ (cached ("overlay_bypass_png").getPixelData(), askedFor.getPixelData());
+    const auto background = cached ("editor_background_jpg");
+    ASSERT_TRUE (background.isValid());
+    EXPECT_EQ (EmbeddedResources::image ("editor_background_jpg").getPixelData(), background.getPixelData());
+
+    // The same pixels as a decode on this thread.
+    int size = 0;
+    const auto* data = BinaryData::getNamedResource ("editor_background_jpg", size);
+    const auto here = juce::ImageFileFormat::loadFrom (data, (size_t) size);
+    ASSERT_EQ (here.getBounds(), background.getBounds());
+
+    for (int y = 0; y < here.getHeight(); y += 7)
+        for (int x = 0; x < here.getWidth(); x += 7)
+            ASSERT_EQ (here.getPixelAt (x, y), background.getPixelAt (x, y)) << x << ", " << y;
 }

@@ -331,10 +331,9 @@ TEST (SlotEditor, ReadOutsShowTheValueInDisplayUnitsAboveTheKnob)
         EXPECT_EQ (slot.bubbleY, c.knob->getY() - 19);
     }
 
-    // Automation alone shows the volume bubble, drawn as a grey outline above the knob.
+    // A wheel step shows the volume bubble, drawn as a grey outline above the knob.
     slot.bubbleVisible = false;
-    rig.automate (EditorRig::slotId (ID::slotVolume, 2), 60.0f);
-    gui::pumpPending();
+    rig.mouse.wheel (*slot.volumeKnob->slider, slot.volumeKnob->slider->getLocalBounds().toFloat().getCentre(), -0.5f);
     ASSERT_TRUE (slot.bubbleVisible);
     const auto drawn = changedPixels (slot, [&] { slot.bubbleVisible = ! slot.bubbleVisible; },
                                       { slot.bubbleX, slot.bubbleY, 50, 15 });

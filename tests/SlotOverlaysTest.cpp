@@ -26,6 +26,9 @@ TEST (SlotOverlays, PictureFitsInsideTheFilledPanel)
     EXPECT_FALSE (easy.isVisible());
     EXPECT_EQ (bypass.slot, "1");
 
+    // Shown as the slot editor shows them: each decodes its picture when first shown.
+    bypass.setVisible (true);
+    easy.setVisible (true);
     bypass.setSize (300, 200);
     easy.setSize (300, 200);
     const auto bypassShot = gui::snapshot (bypass);
@@ -78,7 +81,8 @@ TEST (SlotOverlays, SimplifiedViewLaysOutItsControlsAndBindsThem)
     EXPECT_EQ (view.swapToggle->button->getName(), "swap1_name");
     EXPECT_EQ (view.swapToggle->kind, 5);
 
-    // At the size the slot editor gives it, the artwork behind the slider reaches every edge.
+    // Shown at the size the slot editor gives it, the artwork behind the slider reaches every edge.
+    view.setVisible (true);
     view.setSize (128, 333);
     const auto shot = gui::snapshot (view);
     EXPECT_EQ (pixels::opaqueBounds (shot), shot.getBounds());
