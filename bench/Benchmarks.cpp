@@ -15,6 +15,8 @@
 
 #include "menu/EmbeddedResources.h"
 
+#include <BinaryData.h>
+
 #include <juce_events/juce_events.h>
 
 #include <algorithm>
