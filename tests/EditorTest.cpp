@@ -164,12 +164,20 @@ TEST (Editor, ReadOutsCoverNoOtherControl)
     const std::initializer_list<juce::Component*> behind { &editor.background, editor.slotEditor1.get(),
                                                            editor.slotEditor2.get(), editor.menuStrip.get() };
 
+    // Values from elsewhere show no bubble: the value is set, then its read-out shown as a user's move would.
     for (auto [id, knob] : { std::pair { ID::bass, editor.bassKnob.get() }, { ID::mid, editor.midKnob.get() },
                              { ID::treble, editor.trebleKnob.get() }, { ID::freq, editor.freqKnob.get() },
                              { ID::gain, editor.gainKnob.get() }, { ID::volume, editor.volumeKnob.get() } })
     {
         rig.automate (id, 10.0f);
-        ASSERT_TRUE (gui::pumpUntil ([&] { return editor.knobBubbleVisible && (int) knob->slider->getValue() == 10; }));
+        ASSERT_TRUE (gui::pumpUntil ([&] { return (int) knob->slider->getValue() == 10; }));
+
+        if (knob == editor.volumeKnob.get())
+            editor.showVolumeValue (*knob);
+        else
+            editor.showKnobValue (*knob, knob == editor.freqKnob.get() ? 2 : (knob == editor.gainKnob.get() ? 3 : 1));
+
+        ASSERT_TRUE (editor.knobBubbleVisible);
         expectClear ({ editor.bubbleX, editor.bubbleY, 50, 15 }, othersOf (*knob, behind), id);
 
         if (gui::haveDisplay() && (knob == editor.bassKnob.get() || knob == editor.volumeKnob.get()))
@@ -177,7 +185,9 @@ TEST (Editor, ReadOutsCoverNoOtherControl)
     }
 
     rig.automate (ID::mix, 30.0f);
-    ASSERT_TRUE (gui::pumpUntil ([&] { return editor.mixBubbleVisible; }));
+    ASSERT_TRUE (gui::pumpUntil ([&] { return (int) editor.mixSlider->slider->getValue() == 30; }));
+    editor.showMixValue (*editor.mixSlider);
+    ASSERT_TRUE (editor.mixBubbleVisible);
     expectClear ({ editor.bubbleX, editor.bubbleY, 80, 15 }, othersOf (*editor.mixSlider, behind), "mix");
 
     if (gui::haveDisplay())
