@@ -267,7 +267,9 @@ TEST (DSPmainConcurrency, AStalledReloadNeverStallsTheAudioCallback)
                 rig.processSilence (256);
         }));
 
-        EXPECT_EQ (maxAbsDifference (clickAnswer(), before), 0.0f) << "the previous response plays on";
+        // Alike but for float rounding (the click meets the partitions at another place);
+        // another response differs by far more, as below.
+        EXPECT_LT (maxAbsDifference (clickAnswer(), before), 1.0e-6f) << "the previous response plays on";
     }
 
     // Once the engine is free again the slot is read.
