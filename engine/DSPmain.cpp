@@ -288,7 +288,7 @@ void DSPmain::prepare (const juce::dsp::ProcessSpec& spec)
 
     preparationRequested = true;
 
-    // Called on the audio thread when the block length changes: never wait here either.
+    // A host may prepare while a bake runs elsewhere: never wait here either.
     submitRequest();
 }
 
