@@ -6,6 +6,7 @@
 #include "../engine/ParameterSet.h"
 #include "../engine/PluginAudioProcessor.h"
 #include "../menu/EmbeddedResources.h"
+#include "../menu/MessageThreadStart.h"
 #include "../menu/PresetManager.h"
 
 #include <cmath>
@@ -92,17 +93,8 @@ PluginAudioProcessorEditor::PluginAudioProcessorEditor (PluginAudioProcessor& p,
 
     setResizable (false, false);
 
-    // A host may build the editor on a thread that is not JUCE's message thread (a Linux
-    // VST3 host's first editor); the controls then take their values from the message loop.
-    // What acts on those values, and the timer, start once they have them, from the loop.
-    if (juce::MessageManager::existsAndIsCurrentThread())
-        startOnMessageThread();
-    else
-        juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<PluginAudioProcessorEditor> (this)]
-        {
-            if (safe != nullptr)
-                safe->startOnMessageThread();
-        });
+    // What acts on the controls' values, and the timer, start once the controls have them.
+    tolvermarch::whenOnMessageThread (*this, &PluginAudioProcessorEditor::startOnMessageThread);
 }
 
 void PluginAudioProcessorEditor::startOnMessageThread()

@@ -2,6 +2,7 @@
 
 #include "Dialogs.h"
 #include "EmbeddedResources.h"
+#include "MessageThreadStart.h"
 #include "PresetIndex.h"
 #include "PresetManager.h"
 #include "WebLinks.h"
@@ -68,16 +69,8 @@ MenuComponent::MenuComponent (PresetManager& manager)
     else
         setSize (fallbackWidth, fallbackHeight);
 
-    // A host may build the strip on a thread that is not JUCE's message thread (a Linux
-    // VST3 host's first editor): the update check and the timer then start from the loop.
-    if (juce::MessageManager::existsAndIsCurrentThread())
-        startOnMessageThread();
-    else
-        juce::MessageManager::callAsync ([safe = SafePointer<MenuComponent> (this)]
-        {
-            if (safe != nullptr)
-                safe->startOnMessageThread();
-        });
+    // The update check and the timer belong to the message thread.
+    whenOnMessageThread (*this, &MenuComponent::startOnMessageThread);
 }
 
 void MenuComponent::startOnMessageThread()
