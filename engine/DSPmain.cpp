@@ -3,43 +3,89 @@
 #include "ParameterSet.h"
 #include "PluginAudioProcessor.h"
 
+#include <cerrno>
 #include <cmath>
 
+#include <semaphore.h>
+
 /** The engine's own thread: loads the slots whose source changed (and both, once, when
-    the engine is built), and takes up requests that found the engine busy or came from
-    the audio thread, which may not bake because a bake allocates. It sleeps until
-    someone posts such work and wakes it; a wake-up that comes while it works is kept
-    and runs it once more, so nothing posted is ever left lying. */
+    the engine is built), and takes up requests that found the engine busy or came from a
+    thread that may not bake (a bake allocates and takes the engine lock). It sleeps until
+    someone posts such work and wakes it; a wake-up that comes while it works is kept and
+    runs it once more, so nothing posted is ever left lying. */
 class DSPmain::BackgroundThread : public juce::Thread
 {
 public:
     // The system keeps no thread name longer than 15 characters.
-    explicit BackgroundThread (DSPmain& e) : juce::Thread ("Brimvault IRs"), engine (e) {}
+    explicit BackgroundThread (DSPmain& e) : juce::Thread ("Brimvault IRs"), engine (e)
+    {
+        sem_init (&wakeUps, 0, 0);
+    }
 
     // A load in progress is let finish: it takes milliseconds.
-    ~BackgroundThread() override { stopThread (30000); }
+    ~BackgroundThread() override
+    {
+        signalThreadShouldExit();
+        wake();
+        stopThread (30000);
+        sem_destroy (&wakeUps);
+    }
+
+    /** Takes no lock and allocates nothing (a semaphore post), so that a host's audio thread
+        may call it. Wake-ups given before the thread looks for work again count as one. */
+    void wake() noexcept
+    {
+        if (! wakePending.exchange (true))
+            sem_post (&wakeUps);
+    }
 
     void run() override
     {
         while (! threadShouldExit())
         {
-            wait (-1);
+            while (sem_wait (&wakeUps) != 0 && errno == EINTR) {}
+
+            // Cleared before looking for work: a wake-up from now on runs another round.
+            wakePending = false;
 
             if (threadShouldExit())
                 break;
 
+            const auto reached = engine.postedWork.load();
+
             while (engine.callersWaiting.load() > 0 && ! threadShouldExit())
                 juce::Thread::sleep (1);
 
-            EngineLock lock (engine.engineLock);
-            engine.reloadMarkedSlots (lock);
-            engine.finishAndUnlock (lock);
+            {
+                EngineLock lock (engine.engineLock);
+                engine.reloadMarkedSlots (lock);
+                engine.finishAndUnlock (lock);
+            }
+
+            engine.completedWork = reached;
+            engine.roundDone.signal();
         }
     }
 
 private:
     DSPmain& engine;
+    sem_t wakeUps;
+    std::atomic<bool> wakePending { false };
 };
+
+namespace
+{
+    /** JUCE's own check takes a mutex, which a host's audio thread must not wait for. The
+        message thread changes only when a Linux host hands JUCE its run loop, as JUCE's own
+        lock-free checks assume too; a stale answer only sends one change to the engine's
+        thread, which is always safe. */
+    bool onMessageThread() noexcept
+    {
+        auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+        return messageManager != nullptr
+            && messageManager->getCurrentMessageThread() == juce::Thread::getCurrentThreadId();
+    }
+}
 
 DSPmain::DSPmain (juce::AudioProcessorValueTreeState& tree,
                   const PositionEntryNames& entryNames,
@@ -252,13 +298,7 @@ void DSPmain::parameterChanged (const juce::String& parameterID, float)
     if (offsetChanged)
         reloadMarks.fetch_or (index == offset1 ? 1u : 2u);
 
-    if (std::this_thread::get_id() == audioThread.load (std::memory_order_relaxed))
-    {
-        wakeBackgroundThread();
-        return;
-    }
-
-    submitRequest();    // never waits: a busy engine carries the request out itself
+    submitRequest();    // never waits: elsewhere, or on a busy engine, the background thread bakes
 
     if (offsetChanged)
         wakeBackgroundThread();
@@ -278,8 +318,10 @@ void DSPmain::prepare (const juce::dsp::ProcessSpec& spec)
     // The convolution belongs to the thread that prepares and processes. Its partitions would
     // follow the block size it is prepared for, and every call costs a whole partition's
     // transforms however few samples it carries: it gets a small block of its own instead.
+    convolutionSpec = { spec.sampleRate, (juce::uint32) convolutionBlockSize, spec.numChannels };
     convolution.reset();
-    convolution.prepare ({ spec.sampleRate, (juce::uint32) convolutionBlockSize, spec.numChannels });
+    convolution.prepare (convolutionSpec);
+    convolutionPrepared = true;
 
     {
         const juce::SpinLock::ScopedLockType specLock (requestedSpecLock);
@@ -294,12 +336,20 @@ void DSPmain::prepare (const juce::dsp::ProcessSpec& spec)
 
 void DSPmain::submitRequest()
 {
-    EngineLock lock (engineLock, std::try_to_lock);
+    // Any other thread may be one of a host's audio threads, and it need not be the one
+    // that processed the last block: only the message thread bakes here.
+    if (onMessageThread())
+    {
+        EngineLock lock (engineLock, std::try_to_lock);
 
-    if (lock.owns_lock())
-        finishAndUnlock (lock);
-    else
-        wakeBackgroundThread();   // the holder may have looked for requests already
+        if (lock.owns_lock())
+        {
+            finishAndUnlock (lock);
+            return;
+        }
+    }
+
+    wakeBackgroundThread();   // a holder may have looked for requests already
 }
 
 DSPmain::EngineLock DSPmain::waitForEngine()
@@ -312,9 +362,11 @@ DSPmain::EngineLock DSPmain::waitForEngine()
 
 void DSPmain::wakeBackgroundThread()
 {
-    // Signalling takes no lock that a bake or load holds: the audio thread may call this.
+    // Counted first: a round that sees the count also sees what was posted before it.
+    ++postedWork;
+
     if (backgroundThread != nullptr)
-        backgroundThread->notify();
+        backgroundThread->wake();
 }
 
 bool DSPmain::hasRequests() const noexcept
@@ -442,4 +494,63 @@ void DSPmain::applyStereoModeRule()
         designedMode = mode;
         voicingDirty = true;
     }
+}
+
+//==============================================================================
+// The audio callback's side
+
+void DSPmain::takeUpResponse (bool offline)
+{
+    const auto moveIntoConvolution = [this]
+    {
+        if (! impulsePending)
+            return false;
+
+        convolution.loadImpulseResponse (std::move (pendingImpulse), irSampleRate,
+                                         juce::dsp::Convolution::Stereo::yes,
+                                         juce::dsp::Convolution::Trim::no,
+                                         juce::dsp::Convolution::Normalise::no);
+        impulsePending = false;
+        return true;
+    };
+
+    bool handedOver = false;
+
+    if (offline)
+    {
+        const juce::SpinLock::ScopedLockType handOff (handOffLock);
+        handedOver = moveIntoConvolution();
+    }
+    else
+    {
+        const juce::SpinLock::ScopedTryLockType handOff (handOffLock);
+        handedOver = handOff.isLocked() && moveIntoConvolution();
+    }
+
+    if (! handedOver)
+        return;
+
+    // The convolution builds a response on its loader thread and takes it up at whichever
+    // block finds it ready. Offline the build runs here instead, so that the same blocks
+    // always hear it: preparing the convolution builds and installs it at once, and
+    // preparing another one on the same queue runs the queue's waiting builds.
+    if (offline && convolutionPrepared)
+    {
+        if (! convolutionHasResponse)
+            convolution.prepare (convolutionSpec);
+        else
+            queueFlusher.prepare ({ convolutionSpec.sampleRate, convolutionSpec.maximumBlockSize, 1 });
+    }
+
+    convolutionHasResponse = true;
+}
+
+void DSPmain::waitForPostedWork()
+{
+    const auto ticket = postedWork.load();
+    const auto giveUpAt = juce::Time::getMillisecondCounter() + 10000;
+
+    // Signed, so that the counts may wrap.
+    while ((std::int32_t) (completedWork.load() - ticket) < 0 && juce::Time::getMillisecondCounter() < giveUpAt)
+        roundDone.wait (10);
 }

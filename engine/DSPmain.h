@@ -10,21 +10,20 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 /** The impulse-response engine: holds the two slot responses, bakes them into
     one stereo response and owns the convolution that the processor runs.
 
     Loads, bakes, preparation and the cached parameter values are serialised by
-    one engine lock. Callers that must not wait (the audio thread, and any thread
-    that changes a parameter) only try it: a parameter change or preparation that
-    finds the engine busy is left as a request. The thread holding the lock carries
-    out the requests it finds when its own work is done, once; a caller whose try
-    failed also wakes the engine's background thread, which takes up whatever is
-    left, so that a stream of automation can never keep one caller (least of all
-    the audio thread) baking and no request is lost. A lazy load that finds the
-    engine busy is simply retried by the audio callback on a later block. The audio
-    callback reaches the baked response only through the hand-off below.
+    one engine lock. Only JUCE's message thread carries a parameter change or a
+    preparation out itself, and only when the engine is free (it never waits there
+    either). Every other thread may be one of a host's audio threads, which hosts
+    hand out block by block from a pool and on which VST3 hosts deliver automation:
+    there a change is only recorded and the engine's background thread is woken,
+    without a lock or an allocation. The background thread takes up whatever is
+    left, so that a stream of automation can never keep one caller baking and no
+    request is lost. The audio callback reaches the baked response only through the
+    hand-off below, and never reads the library.
 
     Both slots are loaded by the background thread as soon as the engine exists, and
     a slot follows its cabinet, microphone, position and offset parameters however
@@ -54,15 +53,22 @@ public:
 
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
-    /** Called by the audio callback: parameter changes that arrive on this thread (VST3
-        hosts deliver automation inside their process call) are baked by the engine's
-        background thread, because a bake allocates. */
-    void markAudioThread() noexcept { audioThread.store (std::this_thread::get_id(), std::memory_order_relaxed); }
-
-    /** Loads a slot (1 or 2) from its own cabinet, microphone and position
-        parameters. Called by the audio callback: never waits, and does nothing
-        while another load or bake runs; the caller retries on a later block. */
+    /** Asks the background thread to load a slot (1 or 2) from its own cabinet,
+        microphone and position parameters. Never waits and never allocates: the audio
+        callback asks again this way for a slot that could not be read. */
     void loadSlot (int slot);
+
+    /** Called by the audio callback: moves a pending response into the convolution.
+        In real time it only tries the hand-off lock. When the host renders offline it
+        may wait, so that a bounce comes out the same every time: for the lock, and for
+        the convolution to have built the response, which then plays from this block
+        on (the first one without fading in from the dry signal). */
+    void takeUpResponse (bool offline);
+
+    /** For a host rendering offline: returns once the background thread has done the
+        work posted so far (the first loads, changes handed over with this block), or
+        after a few seconds at most. */
+    void waitForPostedWork();
 
     /** Loads one response into a slot ("1" is slot 1, any other text slot 2)
         and bakes. Waits for a load or bake running on another thread. */
@@ -126,7 +132,10 @@ public:
     static constexpr int convolutionBlockSize = 64;
     static constexpr int convolutionHeadSize = 512;
 
-    juce::dsp::Convolution convolution { juce::dsp::Convolution::NonUniform { convolutionHeadSize } };
+    // Builds new responses for the convolution on its own thread; declared first, as both
+    // convolutions use it.
+    juce::dsp::ConvolutionMessageQueue convolutionQueue;
+    juce::dsp::Convolution convolution { juce::dsp::Convolution::NonUniform { convolutionHeadSize }, convolutionQueue };
 
     juce::dsp::Gain<float> slotGain[2];
     juce::dsp::ProcessorChain<StereoFilter, StereoFilter> slotCutFilters[2];
@@ -244,7 +253,16 @@ private:
     EngineLock waitForEngine();
     std::atomic<std::uint32_t> requestedChanges { 0 };
     std::atomic<std::uint32_t> reloadMarks { 0 };      // bit per slot
-    std::atomic<std::thread::id> audioThread {};
+    // Counted by every wake-up of the background thread, and the count it had reached
+    // when its last round began, once that round is over.
+    std::atomic<std::uint32_t> postedWork { 0 }, completedWork { 0 };
+    juce::WaitableEvent roundDone;
+
+    // The audio callback's side of the convolution (and the preparing thread's).
+    juce::dsp::Convolution queueFlusher { juce::dsp::Convolution::Latency { 0 }, convolutionQueue };
+    juce::dsp::ProcessSpec convolutionSpec { 48000.0, (juce::uint32) convolutionBlockSize, 2 };
+    bool convolutionPrepared = false;
+    bool convolutionHasResponse = false;
     SlotSource loadedSource[2];
     std::atomic<bool> preparationRequested { false };
     juce::SpinLock requestedSpecLock;

@@ -8,17 +8,9 @@
 
 void DSPmain::loadSlot (int slot)
 {
-    EngineLock lock (engineLock, std::try_to_lock);
-
-    // Another load or bake is running: the audio callback asks again next block.
-    if (! lock.owns_lock())
-        return;
-
-    if (hasRequests())
-        applyRequests();
-
-    loadSlotFromParameters (slot == 1 ? 0 : 1);
-    finishAndUnlock (lock);
+    // A slot that was never loaded is read again whatever it was tried with before.
+    reloadMarks.fetch_or (slot == 1 ? 1u : 2u);
+    wakeBackgroundThread();
 }
 
 void DSPmain::loadImpulse (int cabinet, int microphone, const juce::String& positionCode, const juce::String& slot)

@@ -18,7 +18,8 @@ PluginAudioProcessor::PluginAudioProcessor()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       tolvermarch::MenuAudioProcessor ("Quillmoor", "brimvault", &parameterTree),
-      parameterTree (*this, nullptr, ParameterSet::stateType, createParameterLayout())
+      parameterTree (*this, nullptr, ParameterSet::stateType, createParameterLayout()),
+      volumeValue (parameterTree.getRawParameterValue (ParameterSet::ID::volume))
 {
     // The order matters: the initial preset sets the parameters before the
     // library is scanned and before the engine reads them.

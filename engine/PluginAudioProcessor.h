@@ -96,6 +96,10 @@ private:
 
     // Looked up once: a lookup by name on the audio thread would allocate.
     std::atomic<float>* powerValue = nullptr;
+    std::atomic<float>* volumeValue = nullptr;
+
+    // Audio of the blocks processed since a slot missing from the engine was last asked for.
+    int samplesSinceSlotRetry = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginAudioProcessor)
 };

@@ -18,7 +18,9 @@ float PluginAudioProcessor::volumeDecibels (int a)
 
 float PluginAudioProcessor::volumeDecibels() const
 {
-    return volumeDecibels (ParameterSet::readInt (parameterTree, ParameterSet::ID::volume));
+    // Read through the cached value: a lookup by name builds a string, and this runs on
+    // whichever thread changed "volume", a host's audio thread among them.
+    return volumeDecibels ((int) volumeValue->load());
 }
 
 float PluginAudioProcessor::decibelsToGain (float decibels)
@@ -88,7 +90,6 @@ void PluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
         return;
 
     juce::ScopedNoDenormals noDenormals;
-    dspMain->markAudioThread();
 
     const int numInputs = getTotalNumInputChannels();
     const int numOutputs = getTotalNumOutputChannels();
@@ -115,24 +116,28 @@ void PluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     if (buffer.getNumChannels() <= 2)
     {
         auto& engine = *dspMain;
+        const bool offline = isNonRealtime();
 
-        // Normally only in the first block: both slots are read from disk here.
-        for (int slot = 1; slot <= 2; ++slot)
-            if (! engine.slotLoaded[slot - 1].load())
-                engine.loadSlot (slot);
+        // The engine's thread reads the library; a slot it could not read is asked for
+        // again about once a second of audio, not in every block.
+        const bool slotMissing = ! engine.slotLoaded[0].load() || ! engine.slotLoaded[1].load();
+        samplesSinceSlotRetry = slotMissing ? samplesSinceSlotRetry + numSamples : 0;
 
+        if (slotMissing && samplesSinceSlotRetry >= juce::jmax (1, (int) currentSampleRate))
         {
-            const juce::SpinLock::ScopedTryLockType handOff (engine.handOffLock);
+            samplesSinceSlotRetry = 0;
 
-            if (handOff.isLocked() && engine.impulsePending)
-            {
-                engine.convolution.loadImpulseResponse (std::move (engine.pendingImpulse), engine.irSampleRate,
-                                                        juce::dsp::Convolution::Stereo::yes,
-                                                        juce::dsp::Convolution::Trim::no,
-                                                        juce::dsp::Convolution::Normalise::no);
-                engine.impulsePending = false;
-            }
+            for (int slot = 1; slot <= 2; ++slot)
+                if (! engine.slotLoaded[slot - 1].load())
+                    engine.loadSlot (slot);
         }
+
+        // A bounce may wait: for the first response, and for the bakes of changes handed
+        // over with this block, so that it comes out the same every time.
+        if (offline)
+            engine.waitForPostedWork();
+
+        engine.takeUpResponse (offline);
 
         // A single NaN or infinity would leave the convolution's output non-finite for good.
         for (int channel = 0; channel < buffer.getNumChannels(); ++channel)

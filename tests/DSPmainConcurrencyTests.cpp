@@ -28,7 +28,7 @@ namespace
     }
 }
 
-TEST (DSPmainConcurrency, LazyLoadOnABusyEngineReturnsAtOnceAndSucceedsLater)
+TEST (DSPmainConcurrency, ASlotAskedForOnABusyEngineReturnsAtOnceAndIsLoadedOnTheEnginesThread)
 {
     EngineTestRig rig;
     const juce::String code = "Z00_XL01_W00";
@@ -39,10 +39,9 @@ TEST (DSPmainConcurrency, LazyLoadOnABusyEngineReturnsAtOnceAndSucceedsLater)
         auto busy = DSPmainTestAccess::hold (*rig.engine);
         EXPECT_TRUE (finishesWhileTheEngineIsBusy ([&] { rig.engine->loadSlot (1); }));
         EXPECT_FALSE (rig.engine->slotLoaded[0]) << "nothing loaded while the engine was busy";
-        DSPmainTestAccess::finish (*rig.engine, busy);
     }
 
-    rig.engine->loadSlot (1);
+    DSPmainTestAccess::holdWhenIdle (*rig.engine);
     EXPECT_TRUE (rig.engine->slotLoaded[0]);
 }
 
