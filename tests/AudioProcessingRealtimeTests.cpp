@@ -1,139 +1,70 @@
-// Counts heap allocations and releases made by the calling thread while a test
-// asks for it. Replacing the global allocation functions affects the whole test
-// executable, so counting stays off unless a test switches it on.
+// What the audio callback and the threads that hand it parameter changes do to the heap
+// and the file system, seen through realtimeWatch.
+#include "AudioThreadPool.h"
 #include "EngineTestRig.h"
 #include "ProcessorTestRig.h"
+#include "RealtimeWatch.h"
+#include "ResponseProbe.h"
 
+#include "engine/CabinetTable.h"
+#include "engine/MicPositionCode.h"
 #include "engine/ParameterSet.h"
 
 #include <atomic>
-#include <cstdlib>
-#include <new>
-
-// JUCE's buffers and heap blocks use malloc directly, so malloc is counted too,
-// and then the operators below are counted through it. The sanitizers bring
-// their own allocator, which this must not replace: there only the operators count.
-#if ! defined (__SANITIZE_ADDRESS__) && ! defined (__SANITIZE_THREAD__)
- #define BRIMVAULT_COUNTS_MALLOC 1
-#else
- #define BRIMVAULT_COUNTS_MALLOC 0
-#endif
 
 namespace
 {
-    thread_local bool countingThisThread = false;
-    std::atomic<int> allocations { 0 };
-    std::atomic<int> releases { 0 };
-
-    void noteAllocation() noexcept
-    {
-        if (countingThisThread)
-            ++allocations;
-    }
-
-    void noteRelease (void* pointer) noexcept
-    {
-        if (countingThisThread && pointer != nullptr)
-            ++releases;
-    }
-
-    void* allocate (std::size_t size)
-    {
-        if (! BRIMVAULT_COUNTS_MALLOC)
-            noteAllocation();
-
-        if (auto* pointer = std::malloc (size == 0 ? 1 : size))
-            return pointer;
-
-        throw std::bad_alloc();
-    }
-
-    void* allocateAligned (std::size_t size, std::align_val_t alignment)
-    {
-        noteAllocation();
-        const auto align = juce::jmax (sizeof (void*), static_cast<std::size_t> (alignment));
-
-        if (auto* pointer = std::aligned_alloc (align, (size + align - 1) / align * align))
-            return pointer;
-
-        throw std::bad_alloc();
-    }
-
-    void release (void* pointer) noexcept
-    {
-        if (! BRIMVAULT_COUNTS_MALLOC)
-            noteRelease (pointer);
-
-        std::free (pointer);
-    }
-
+    /** Counts on this thread from a fresh start while it lives. */
     struct CountedScope
     {
-        CountedScope()
-        {
-            allocations = 0;
-            releases = 0;
-            countingThisThread = true;
-        }
-
-        ~CountedScope() { countingThisThread = false; }
+        CountedScope() { realtimeWatch::reset(); }
+        realtimeWatch::Scope watch;
     };
+
+    std::pair<int, int> counts() { return { realtimeWatch::allocations(), realtimeWatch::releases() }; }
 }
 
-void* operator new (std::size_t size) { return allocate (size); }
-void* operator new[] (std::size_t size) { return allocate (size); }
-void* operator new (std::size_t size, const std::nothrow_t&) noexcept { try { return allocate (size); } catch (...) { return nullptr; } }
-void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept { try { return allocate (size); } catch (...) { return nullptr; } }
-void* operator new (std::size_t size, std::align_val_t alignment) { return allocateAligned (size, alignment); }
-void* operator new[] (std::size_t size, std::align_val_t alignment) { return allocateAligned (size, alignment); }
-void operator delete (void* pointer) noexcept { release (pointer); }
-void operator delete[] (void* pointer) noexcept { release (pointer); }
-void operator delete (void* pointer, std::size_t) noexcept { release (pointer); }
-void operator delete[] (void* pointer, std::size_t) noexcept { release (pointer); }
-void operator delete (void* pointer, std::align_val_t) noexcept { release (pointer); }
-void operator delete[] (void* pointer, std::align_val_t) noexcept { release (pointer); }
-void operator delete (void* pointer, std::size_t, std::align_val_t) noexcept { release (pointer); }
-void operator delete[] (void* pointer, std::size_t, std::align_val_t) noexcept { release (pointer); }
-
-#if BRIMVAULT_COUNTS_MALLOC
-extern "C"
+TEST (AudioProcessingRealtime, TheWatchSeesAllocationsAndFileOpensOnWatchedThreadsOnly)
 {
-    void* __libc_malloc (std::size_t);
-    void* __libc_calloc (std::size_t, std::size_t);
-    void* __libc_realloc (void*, std::size_t);
-    void __libc_free (void*);
+    TemporaryDataRoot root;
+    const auto file = root.root.getChildFile ("watched.txt");
+    ASSERT_TRUE (file.replaceWithText ("x"));
 
-    void* malloc (std::size_t size) { noteAllocation(); return __libc_malloc (size); }
-    void* calloc (std::size_t count, std::size_t size) { noteAllocation(); return __libc_calloc (count, size); }
-    void* realloc (void* pointer, std::size_t size) { noteAllocation(); return __libc_realloc (pointer, size); }
-    void free (void* pointer) { noteRelease (pointer); __libc_free (pointer); }
-}
-#endif
-
-TEST (AudioProcessingRealtime, CountingSeesAllocationsOnThisThreadOnly)
-{
     {
         CountedScope counting;
         std::unique_ptr<int> counted (new int (1));
         juce::HeapBlock<float> block (16);
+        EXPECT_EQ (file.loadFileAsString(), "x");
     }
-   #if BRIMVAULT_COUNTS_MALLOC
-    EXPECT_EQ (allocations.load(), 2);
-    EXPECT_EQ (releases.load(), 2);
-   #else
-    EXPECT_EQ (allocations.load(), 1);
-   #endif
+
+    if (realtimeWatch::seesMalloc())
+    {
+        EXPECT_GE (realtimeWatch::allocations(), 2);
+        EXPECT_GE (realtimeWatch::releases(), 2);
+    }
+    else
+    {
+        EXPECT_GE (realtimeWatch::allocations(), 1);
+    }
+
+    if (realtimeWatch::seesFileOpens())
+    {
+        EXPECT_EQ (realtimeWatch::fileOpens(), 1);
+        EXPECT_EQ (realtimeWatch::openedFiles(), std::vector<std::string> { file.getFullPathName().toStdString() });
+    }
 
     std::atomic<bool> go { false };
-    std::thread elsewhere ([&go] {
+    std::thread elsewhere ([&] {
         while (! go) {}
         std::unique_ptr<int> notCounted (new int (2));
+        file.loadFileAsString();
     });
 
     CountedScope counting;
     go = true;
     elsewhere.join();
-    EXPECT_EQ (allocations.load(), 0);
+    EXPECT_EQ (counts(), std::make_pair (0, 0));
+    EXPECT_EQ (realtimeWatch::fileOpens(), 0);
 }
 
 TEST (AudioProcessingRealtime, ProcessBlockNeitherAllocatesNorFreesOnceBothSlotsAreLoaded)
@@ -156,18 +87,35 @@ TEST (AudioProcessingRealtime, ProcessBlockNeitherAllocatesNorFreesOnceBothSlots
         for (int block = 0; block < numBlocks; ++block)
             rig.processor->processBlock (buffer, midi);
 
-        return std::make_pair (allocations.load(), releases.load());
+        return counts();
     };
 
     EXPECT_EQ (processCounted (200), std::make_pair (0, 0)) << "steady state";
 
     // A new response handed off by a bake on another thread, taken up, built on the
     // convolution's own thread and faded in: none of it on the audio thread's heap.
+    auto& engine = *rig.processor->dspMain;
+    const auto pending = [&engine]
+    {
+        const juce::SpinLock::ScopedLockType handOff (engine.handOffLock);
+        return engine.impulsePending;
+    };
+
+    const auto waitForPending = [&]
+    {
+        const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+
+        while (! pending() && juce::Time::getMillisecondCounter() < deadline)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+
+        return pending();
+    };
+
     std::thread ([&] {
         auto* mix = rig.processor->parameterTree.getParameter (ParameterSet::ID::mix);
         mix->setValueNotifyingHost (0.2f);
     }).join();
-    ASSERT_TRUE (rig.processor->dspMain->impulsePending);
+    ASSERT_TRUE (waitForPending());
 
     EXPECT_EQ (processCounted (1), std::make_pair (0, 0)) << "taking up the new response";
     EXPECT_FALSE (rig.processor->dspMain->impulsePending);
@@ -194,7 +142,7 @@ TEST (AudioProcessingRealtime, ProcessBlockNeitherAllocatesNorFreesOnceBothSlots
             rig.processor->processBlock (slice, midi);
         }
 
-        EXPECT_EQ (std::make_pair (allocations.load(), releases.load()), std::make_pair (0, 0)) << "random slicing";
+        EXPECT_EQ (counts(), std::make_pair (0, 0)) << "random slicing";
     }
 
     // Source parameters changed elsewhere: the slot is read and baked on the engine's thread,
@@ -206,19 +154,7 @@ TEST (AudioProcessingRealtime, ProcessBlockNeitherAllocatesNorFreesOnceBothSlots
             parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
         }).join();
 
-        auto& engine = *rig.processor->dspMain;
-        const auto pending = [&engine]
-        {
-            const juce::SpinLock::ScopedLockType handOff (engine.handOffLock);
-            return engine.impulsePending;
-        };
-
-        const auto deadline = juce::Time::getMillisecondCounter() + 10000;
-
-        while (! pending() && juce::Time::getMillisecondCounter() < deadline)
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
-
-        ASSERT_TRUE (pending()) << id;
+        ASSERT_TRUE (waitForPending()) << id;
         EXPECT_EQ (processCounted (1), std::make_pair (0, 0)) << id << ", taking up the new response";
 
         for (int block = 0; block < 100; ++block)
@@ -231,34 +167,293 @@ TEST (AudioProcessingRealtime, ProcessBlockNeitherAllocatesNorFreesOnceBothSlots
     sourceChanged (ParameterSet::slotId (ParameterSet::ID::micAimX, 1), 3.0f);
     sourceChanged (ParameterSet::slotId (ParameterSet::ID::offset, 2), 80.0f);
 
-    // VST3 hosts deliver automation inside their process call, on the audio thread: the
-    // bake it asks for runs on the engine's thread, and the new response still arrives.
+    // Automation handed over inside the audio callback: the bake it asks for runs on the
+    // engine's thread, and the new response still arrives.
     {
-        auto& engine = *rig.processor->dspMain;
-        const auto pending = [&engine]
-        {
-            const juce::SpinLock::ScopedLockType handOff (engine.handOffLock);
-            return engine.impulsePending;
-        };
-
         auto* mix = rig.processor->parameterTree.getParameter (ParameterSet::ID::mix);
 
-        {
+        std::thread ([&] {
             // Held, so that the engine's thread bakes after this block, not before it.
             auto busy = DSPmainTestAccess::hold (engine);
             CountedScope counting;
             mix->setValueNotifyingHost (0.8f);
             rig.processor->processBlock (buffer, midi);
-            EXPECT_EQ (std::make_pair (allocations.load(), releases.load()), std::make_pair (0, 0))
-                << "automation inside the audio callback";
-        }
+            EXPECT_EQ (counts(), std::make_pair (0, 0)) << "automation inside the audio callback";
+        }).join();
 
-        const auto deadline = juce::Time::getMillisecondCounter() + 10000;
-
-        while (! pending() && juce::Time::getMillisecondCounter() < deadline)
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
-
-        EXPECT_TRUE (pending()) << "the automated mix is baked elsewhere";
+        EXPECT_TRUE (waitForPending()) << "the automated mix is baked elsewhere";
         EXPECT_EQ (processCounted (1), std::make_pair (0, 0)) << "taking up the automated response";
     }
+}
+
+namespace
+{
+    // Where the host's automation leaves every parameter; the slots' sources are in the rig's library.
+    const std::pair<const char*, float> finalSettings[] {
+        { "bass", 60 }, { "mid", 45 }, { "treble", 35 }, { "freq", 30 }, { "gain", 20 }, { "listen", 0 },
+        { "volume", 55 }, { "mix", 30 }, { "magic", 0 }, { "wowfx", 1 }, { "export", 3 },
+        { "bypass1", 0 }, { "cabinets1", 18 }, { "microphones1", 0 }, { "volume1", 60 }, { "pan1", -20 },
+        { "offset1", 30 }, { "lowcut1", 35 }, { "highcut1", 80 }, { "linkcut1", 1 }, { "phase1", 0 },
+        { "micAimX1", 3 }, { "micAimZ1", -1 }, { "micDegree1", 2 }, { "easySlider1", 7 }, { "swap1", 1 },
+        { "bypass2", 0 }, { "cabinets2", 23 }, { "microphones2", 8 }, { "volume2", 45 }, { "pan2", 40 },
+        { "offset2", 0 }, { "lowcut2", 10 }, { "highcut2", 60 }, { "linkcut2", 0 }, { "phase2", 1 },
+        { "micAimX2", -2 }, { "micAimZ2", 0 }, { "micDegree2", 1 }, { "easySlider2", 5 }, { "swap2", 0 },
+        { "power", 1 }
+    };
+
+    /** The final settings as normalised values, looked up here: a lookup by name allocates. */
+    std::vector<std::pair<juce::AudioProcessorParameter*, float>> finalValuesOf (PluginAudioProcessor& processor)
+    {
+        std::vector<std::pair<juce::AudioProcessorParameter*, float>> values;
+
+        for (const auto& [id, raw] : finalSettings)
+        {
+            auto* parameter = processor.parameterTree.getParameter (id);
+            EXPECT_NE (parameter, nullptr) << id;
+            values.emplace_back (parameter, parameter->convertTo0to1 (raw));
+        }
+
+        EXPECT_EQ ((int) values.size(), processor.getParameters().size()) << "every parameter has a final value";
+        return values;
+    }
+
+    /** Plays blocks on the pool as a DAW with a pool of audio threads does, every parameter
+        automated in every block and handed over on the block's own thread just before it,
+        then one block that leaves the final settings; then checks that none of it touched
+        the heap or a file, and that the processor then answers as one set up with the final
+        settings from the start. */
+    void automateEveryParameterInEveryBlock (AudioThreadPool& pool)
+    {
+        ProcessorTestRig rig (true);
+        auto& processor = *rig.processor;
+        rig.prepare (48000.0, 256);
+        ASSERT_TRUE (rig.waitForResponse (256));
+
+        const auto parameters = processor.getParameters();
+        const auto finalValues = finalValuesOf (processor);
+        juce::Random random (7);
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        bool lastBlock = false, finite = true;
+
+        const std::function<void()> block = [&]
+        {
+            if (lastBlock)
+                for (const auto& [parameter, value] : finalValues)
+                    parameter->setValueNotifyingHost (value);
+            else
+                for (auto* parameter : parameters)
+                    parameter->setValueNotifyingHost (random.nextFloat());
+
+            for (int channel = 0; channel < 2; ++channel)
+                for (int i = 0; i < 256; ++i)
+                    buffer.setSample (channel, i, random.nextFloat() - 0.5f);
+
+            processor.processBlock (buffer, midi);
+            finite = finite && allFinite (buffer);
+        };
+
+        realtimeWatch::reset();
+
+        for (int i = 0; i < 375; ++i)
+            pool.run (block);
+
+        lastBlock = true;
+        pool.run (block);
+
+        EXPECT_TRUE (finite);
+        EXPECT_EQ (counts(), std::make_pair (0, 0)) << "heap allocations and releases on the audio threads";
+        EXPECT_EQ (realtimeWatch::fileOpens(), 0) << "files opened on the audio threads, the first: "
+                                                  << (realtimeWatch::openedFiles().empty() ? std::string()
+                                                                                           : realtimeWatch::openedFiles().front());
+
+        ProcessorTestRig reference (true);
+
+        for (const auto& [id, raw] : finalSettings)
+            setParameter (reference.processor->parameterTree, id, raw);
+
+        reference.prepare (48000.0, 256);
+        const auto expected = responseProbe::settledProbe (*reference.processor, 256);
+        ASSERT_FALSE (expected.empty());
+
+        const auto answer = responseProbe::settledProbe (processor, 256);
+        EXPECT_TRUE (responseProbe::sameWithinRounding (answer, expected)) << "the final settings are heard";
+    }
+}
+
+TEST (AudioThreads, APoolTakingBlocksInTurnWithEveryParameterAutomatedNeverTouchesTheHeapOrTheLibrary)
+{
+    AudioThreadPool pool (4);
+    automateEveryParameterInEveryBlock (pool);
+}
+
+TEST (AudioThreads, ASingleThreadThatNeverProcessedBeforeNeverTouchesTheHeapOrTheLibrary)
+{
+    AudioThreadPool thread (1);
+    automateEveryParameterInEveryBlock (thread);
+}
+
+// The archive holds slot 1's entry, but it is no audio: the audio threads never read it, and
+// the engine's thread tries it again while audio plays, so that a mended library is heard.
+TEST (AudioThreads, ASlotThatCannotBeReadIsTriedAgainOnTheEnginesThreadOnly)
+{
+    TemporaryDataRoot root;
+    const auto folder = root.irFolder();
+    ASSERT_TRUE (folder.createDirectory());
+    ASSERT_TRUE (LibraryWriter::writeCabinetArchive (folder, ProcessorTestRig::slot2Cabinet, { ProcessorTestRig::slot2Microphone }));
+
+    ParameterHost defaults;
+    const auto code = MicPositionCode::fromSteps (ParameterSet::readInt (defaults.tree, "micAimX1"),
+                                                  ParameterSet::readInt (defaults.tree, "micAimZ1"),
+                                                  ParameterSet::readInt (defaults.tree, "micDegree1"));
+    // The generator's archive with the slot's own entry replaced.
+    const auto writeSlot1Archive = [&] (const juce::MemoryBlock& plainEntry)
+    {
+        const auto slotEntry = TestImpulseArchive::storedNameFor (code) + LibraryWriter::entryTail;
+        auto entries = LibraryWriter::cabinetArchiveEntries (ProcessorTestRig::slot1Cabinet, { ProcessorTestRig::slot1Microphone });
+        int replaced = 0;
+
+        for (auto& entry : entries)
+            if (entry.name.endsWith ("/" + slotEntry))
+            {
+                entry.data = LibraryWriter::scramble (plainEntry);
+                ++replaced;
+            }
+
+        ASSERT_EQ (replaced, 1);
+        ASSERT_TRUE (LibraryWriter::writeArchive (folder.getChildFile (CabinetTable::folderName (ProcessorTestRig::slot1Cabinet) + ".cab"),
+                                                  entries));
+    };
+
+    juce::MemoryBlock noAudio (3000);
+    noAudio.fillWith (0x5a);
+    writeSlot1Archive (noAudio);
+
+    PluginAudioProcessor processor;
+    auto& engine = *processor.dspMain;
+    engine.withExportCopy (nullptr);
+    ASSERT_FALSE (engine.slotLoaded[0]);
+    ASSERT_TRUE (engine.slotLoaded[1]);
+
+    processor.setRateAndBufferSizeDetails (48000.0, 256);
+    processor.prepareToPlay (48000.0, 256);
+
+    AudioThreadPool pool (2);
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    const std::function<void()> block = [&]
+    {
+        buffer.clear();
+        processor.processBlock (buffer, midi);
+    };
+
+    // Three seconds of audio.
+    realtimeWatch::reset();
+
+    for (int i = 0; i < 3 * 48000 / 256; ++i)
+        pool.run (block);
+
+    EXPECT_EQ (counts(), std::make_pair (0, 0));
+    EXPECT_EQ (realtimeWatch::fileOpens(), 0);
+    EXPECT_FALSE (engine.slotLoaded[0]);
+
+    writeSlot1Archive (TestImpulseArchive::wavBytes (testResponse()));
+    const auto deadline = juce::Time::getMillisecondCounter() + 20000;
+
+    while (! engine.slotLoaded[0] && juce::Time::getMillisecondCounter() < deadline)
+        pool.run (block);
+
+    EXPECT_TRUE (engine.slotLoaded[0]) << "the mended entry is read while audio plays";
+}
+
+// A bounce may wait where real time may not: for the first response and for the bakes of
+// the changes handed over with each block.
+TEST (AudioProcessingOffline, ABounceHasTheCabinetFromItsFirstSampleAndComesOutTheSameEveryTime)
+{
+    constexpr int blockSize = 256, numBlocks = 240, automationStart = 20;
+
+    const auto noise = [] (int block, juce::AudioBuffer<float>& buffer)
+    {
+        juce::Random random (1000 + block);
+
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < blockSize; ++i)
+                buffer.setSample (channel, i, random.nextFloat() - 0.5f);
+    };
+
+    const auto append = [] (std::vector<float>& output, const juce::AudioBuffer<float>& buffer)
+    {
+        for (int channel = 0; channel < 2; ++channel)
+            output.insert (output.end(), buffer.getReadPointer (channel), buffer.getReadPointer (channel) + blockSize);
+    };
+
+    // Each on a render thread of its own, on an instance that was just built: nothing has been
+    // loaded or baked when the first block comes.
+    const auto bounce = [&]
+    {
+        ProcessorTestRig rig (true, false);
+        auto& tree = rig.processor->parameterTree;
+        auto* mix = tree.getParameter (ParameterSet::ID::mix);
+        auto* lowcut = tree.getParameter (ParameterSet::slotId (ParameterSet::ID::lowcut, 1));
+        auto* position = tree.getParameter (ParameterSet::slotId (ParameterSet::ID::micAimX, 1));
+        auto* bass = tree.getParameter (ParameterSet::ID::bass);
+        std::vector<float> output;
+
+        std::thread ([&] {
+            rig.processor->setNonRealtime (true);
+            rig.prepare (48000.0, blockSize);
+            juce::AudioBuffer<float> buffer (2, blockSize);
+            juce::MidiBuffer midi;
+
+            for (int block = 0; block < numBlocks; ++block)
+            {
+                if (block >= automationStart)
+                {
+                    mix->setValueNotifyingHost ((float) block / numBlocks);
+                    bass->setValueNotifyingHost ((float) (block % 11) / 10.0f);
+
+                    if (block % 7 == 0)
+                        lowcut->setValueNotifyingHost ((float) (block % 5) / 8.0f);
+
+                    if (block == 60 || block == 150)
+                        position->setValueNotifyingHost (block == 60 ? 0.9f : 0.2f);
+                }
+
+                noise (block, buffer);
+                rig.processor->processBlock (buffer, midi);
+                append (output, buffer);
+            }
+        }).join();
+
+        return output;
+    };
+
+    const auto first = bounce();
+    const auto second = bounce();
+    ASSERT_EQ (first.size(), second.size());
+    EXPECT_TRUE (responseProbe::sameWithinRounding (second, first));
+
+    // The blocks before the automation, as an instance whose response is long in plays them.
+    ProcessorTestRig played (true);
+    played.processor->setNonRealtime (false);
+    played.prepare (48000.0, blockSize);
+    ASSERT_TRUE (played.waitForResponse (blockSize));
+    played.processSilence (16384);
+
+    std::vector<float> expected, bounced;
+    juce::AudioBuffer<float> buffer (2, blockSize);
+
+    for (int block = 0; block < automationStart; ++block)
+    {
+        noise (block, buffer);
+        played.process (buffer);
+        append (expected, buffer);
+    }
+
+    for (int block = 0; block < automationStart; ++block)
+        for (int channel = 0; channel < 2; ++channel)
+            bounced.insert (bounced.end(), first.begin() + (block * 2 + channel) * blockSize,
+                            first.begin() + (block * 2 + channel + 1) * blockSize);
+
+    EXPECT_TRUE (responseProbe::sameWithinRounding (bounced, expected)) << "the cabinet from the first sample on";
 }

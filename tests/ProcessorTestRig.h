@@ -16,7 +16,9 @@ struct ProcessorTestRig
     static constexpr int slot1Cabinet = 18, slot1Microphone = 0;
     static constexpr int slot2Cabinet = 23, slot2Microphone = 8;
 
-    explicit ProcessorTestRig (bool withLibrary)
+    /** The engine reads both slots on its own thread as soon as it exists; tests start once
+        that is over unless they ask otherwise. */
+    explicit ProcessorTestRig (bool withLibrary, bool waitForFirstLoads = true)
     {
         if (withLibrary)
         {
@@ -28,9 +30,8 @@ struct ProcessorTestRig
 
         processor = std::make_unique<PluginAudioProcessor>();
 
-        // The engine reads both slots on its own thread as soon as it exists: tests start
-        // once that is over.
-        processor->dspMain->withExportCopy (nullptr);
+        if (waitForFirstLoads)
+            processor->dspMain->withExportCopy (nullptr);
     }
 
     bool setLayout (int inputs, int outputs)

@@ -89,4 +89,27 @@ namespace responseProbe
 
         return true;
     }
+
+    /** The answer once the processor's response is in: two probes a while apart agree, and
+        they ring on after the burst (a busy machine may not have built the convolution's
+        first response yet, which passes the burst on as it is). Empty when that never
+        happens within 20 s. */
+    inline std::vector<float> settledProbe (juce::AudioProcessor& processor, int blockSize)
+    {
+        const auto deadline = juce::Time::getMillisecondCounter() + 20000;
+        auto answer = probe (processor, blockSize);
+
+        while (juce::Time::getMillisecondCounter() < deadline)
+        {
+            juce::Thread::sleep (30);
+            auto next = probe (processor, blockSize);
+
+            if (sameWithinRounding (next, answer) && ringsOnAfterTheBurst (answer))
+                return answer;
+
+            answer = std::move (next);
+        }
+
+        return {};
+    }
 }

@@ -349,26 +349,10 @@ namespace
 
     std::vector<float> probe (juce::AudioPluginInstance& instance) { return responseProbe::probe (instance, 512); }
 
-    /** The answer once the instance's first response is in: two probes a while apart agree,
-        and they ring on after the burst (a busy machine may not have built the first
-        convolution yet, which passes the burst on as it is). */
     std::vector<float> settledProbe (juce::AudioPluginInstance& instance)
     {
-        const auto deadline = juce::Time::getMillisecondCounter() + 20000;
-        auto answer = probe (instance);
-
-        while (juce::Time::getMillisecondCounter() < deadline)
-        {
-            juce::Thread::sleep (30);
-            auto next = probe (instance);
-
-            if (sameWithinRounding (next, answer) && responseProbe::ringsOnAfterTheBurst (answer))
-                return answer;
-
-            answer = std::move (next);
-        }
-
-        ADD_FAILURE() << "the first response never settled";
+        auto answer = responseProbe::settledProbe (instance, 512);
+        EXPECT_FALSE (answer.empty()) << "the response never settled";
         return answer;
     }
 }
