@@ -29,7 +29,7 @@ namespace
     std::atomic<int> openCount { 0 };
 
     // Fixed storage: recording must not allocate.
-    constexpr int maxRecords = 4096;
+    constexpr int maxRecords = 1 << 16;
     realtimeWatch::Allocation records[maxRecords];
     std::atomic<int> numRecords { 0 };
 

@@ -40,7 +40,7 @@ namespace realtimeWatch
         const void* caller = nullptr;   // the code that called the allocation function
     };
 
-    /** The first few thousand allocations since the last reset, and the first files opened. */
+    /** The first 65536 allocations since the last reset, and the first files opened. */
     std::vector<Allocation> recordedAllocations();
     std::vector<std::string> openedFiles();
 

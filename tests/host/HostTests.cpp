@@ -3,6 +3,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "HostTestConfig.h"
+#include "tests/AudioThreadPool.h"
+#include "tests/RealtimeWatch.h"
 #include "tests/ResponseProbe.h"
 
 #include <cstdlib>
@@ -502,6 +504,148 @@ TEST_F (HostedVst3Following, OutputDoesNotDependOnHowTheHostSlicesItsBlocks)
 
     ASSERT_GT (peakOf (fixed), 0.1f);
     EXPECT_TRUE (sameWithinRounding (sliced, fixed));
+}
+
+namespace
+{
+    // Where the automation leaves the plug-in's parameters, in their order, as normalised values;
+    // the slots' sources are in the test library.
+    const std::map<juce::String, float> finalRawValues {
+        { "bass", 60 }, { "mid", 45 }, { "treble", 35 }, { "freq", 30 }, { "gain", 20 }, { "listen", 0 },
+        { "volume", 55 }, { "mix", 30 }, { "magic", 0 }, { "wowfx", 1 }, { "export", 3 },
+        { "bypass1", 0 }, { "cabinets1", 18 }, { "microphones1", 0 }, { "volume1", 60 }, { "pan1", -20 },
+        { "offset1", 30 }, { "lowcut1", 35 }, { "highcut1", 80 }, { "linkcut1", 1 }, { "phase1", 0 },
+        { "micAimX1", 3 }, { "micAimZ1", -1 }, { "micDegree1", 2 }, { "easySlider1", 7 }, { "swap1", 1 },
+        { "bypass2", 0 }, { "cabinets2", 23 }, { "microphones2", 8 }, { "volume2", 45 }, { "pan2", 40 },
+        { "offset2", 0 }, { "lowcut2", 10 }, { "highcut2", 60 }, { "linkcut2", 0 }, { "phase2", 1 },
+        { "micAimX2", -2 }, { "micAimZ2", 0 }, { "micDegree2", 1 }, { "easySlider2", 5 }, { "swap2", 0 },
+        { "power", 1 }
+    };
+
+    /** The final values as a host sets them: normalised, by the plug-in's ranges. */
+    float normalisedFinalValue (const juce::String& id)
+    {
+        static const std::map<juce::String, juce::NormalisableRange<float>> ranges {
+            { "cabinets", { 0, 34 } }, { "microphones", { 0, 11 } }, { "pan", { -50, 50 } }, { "micAimX", { -6, 6 } },
+            { "micAimZ", { -2, 0 } }, { "micDegree", { 0, 2 } }, { "easySlider", { 0, 10 } }, { "export", { 0, 13 } },
+            { "phase", { 0, 1 } }
+        };
+
+        const auto raw = finalRawValues.at (id);
+        auto range = juce::NormalisableRange<float> (0, 100);
+
+        for (const auto& [base, baseRange] : ranges)
+            if (id.startsWith (base) && id.substring (base.length()).containsOnly ("12"))
+                range = baseRange;
+
+        const bool isSwitch = id.startsWith ("bypass") || id.startsWith ("linkcut") || id.startsWith ("swap")
+                            || id == "listen" || id == "magic" || id == "wowfx" || id == "power";
+        return isSwitch ? raw : range.convertTo0to1 (raw);
+    }
+}
+
+// A DAW runs the plug-in on whichever worker of its pool is free, block by block, and hands a
+// block's automation over inside that block's process call, on the same worker.
+TEST_F (HostedVst3Following, APoolOfAudioThreadsAutomatingEveryParameterLeavesThePlugInsHeapAndFilesAlone)
+{
+    const auto finalValues = [] (juce::AudioPluginInstance& instance)
+    {
+        std::vector<std::pair<juce::AudioProcessorParameter*, float>> values;
+
+        for (const auto& id : expectedIds)
+            values.emplace_back (parameterById (instance, id), normalisedFinalValue (id));
+
+        return values;
+    };
+
+    for (const int poolSize : { 4, 1 })
+    {
+        SCOPED_TRACE (poolSize == 1 ? "one thread that never processed before" : "a pool of four threads");
+
+        auto reference = createPrepared ([&finalValues] (juce::AudioPluginInstance& instance)
+        {
+            for (const auto& [parameter, value] : finalValues (instance))
+                parameter->setValueNotifyingHost (value);
+        });
+        ASSERT_NE (reference, nullptr);
+        const auto expected = settledProbe (*reference);
+        reference.reset();
+
+        // Prepared for the probe's blocks; the pool plays smaller ones.
+        auto instance = createPrepared();
+        ASSERT_NE (instance, nullptr);
+        settledProbe (*instance);
+
+        std::vector<juce::AudioProcessorParameter*> parameters;
+        for (const auto& id : expectedIds)
+            parameters.push_back (parameterById (*instance, id));
+
+        const auto lastValues = finalValues (*instance);
+        juce::Random random (poolSize);
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        bool lastBlock = false;
+        int blocks = 0;
+
+        const std::function<void()> block = [&]
+        {
+            if (lastBlock)
+                for (const auto& [parameter, value] : lastValues)
+                    parameter->setValueNotifyingHost (value);
+            else
+                for (auto* parameter : parameters)
+                    parameter->setValueNotifyingHost (random.nextFloat());
+
+            for (int channel = 0; channel < 2; ++channel)
+                for (int i = 0; i < 256; ++i)
+                    buffer.setSample (channel, i, random.nextFloat() - 0.5f);
+
+            instance->processBlock (buffer, midi);
+            ++blocks;
+        };
+
+        {
+            AudioThreadPool pool (poolSize);
+            realtimeWatch::reset();
+
+            for (int i = 0; i < 375; ++i)
+                pool.run (block);
+
+            lastBlock = true;
+            pool.run (block);
+        }
+
+        // Only what the plug-in's module allocated counts: the host's side, the C library
+        // and the dynamic loader (which gives each new thread its block of the module's
+        // thread-local storage) are left out. JUCE's wrapper allocates 8 bytes of its own
+        // in every block.
+        int eightByteBlocks = 0;
+        std::vector<size_t> others;
+
+        for (const auto& allocation : realtimeWatch::recordedAllocations())
+        {
+            if (! juce::String (realtimeWatch::moduleOf (allocation.caller)).endsWith ("/Brimvault.so"))
+                continue;
+
+            if (allocation.size == 8)
+                ++eightByteBlocks;
+            else
+                others.push_back (allocation.size);
+        }
+
+        EXPECT_LE (eightByteBlocks, blocks) << "more than the wrapper's own allocation";
+
+        // The wrapper's own allocations show that the module's allocations reach the watch.
+        if (realtimeWatch::seesMalloc())
+            EXPECT_GT (eightByteBlocks, 0);
+        EXPECT_TRUE (others.empty()) << others.size() << " allocations in the plug-in, the first of "
+                                     << (others.empty() ? 0 : others.front()) << " bytes";
+        EXPECT_EQ (realtimeWatch::fileOpens(), 0) << "files opened on the audio threads, the first: "
+                                                  << (realtimeWatch::openedFiles().empty() ? std::string()
+                                                                                           : realtimeWatch::openedFiles().front());
+
+        EXPECT_TRUE (sameWithinRounding (settledProbe (*instance), expected)) << "the final settings are heard";
+    }
 }
 
 // One step of the exchange between deliverables; run by StateExchange.cmake.
