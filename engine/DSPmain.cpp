@@ -527,22 +527,25 @@ void DSPmain::takeUpResponse (bool offline)
         handedOver = handOff.isLocked() && moveIntoConvolution();
     }
 
-    if (! handedOver)
-        return;
-
     // The convolution builds a response on its loader thread and takes it up at whichever
-    // block finds it ready. Offline the build runs here instead, so that the same blocks
-    // always hear it: preparing the convolution builds and installs it at once, and
-    // preparing another one on the same queue runs the queue's waiting builds.
-    if (offline && convolutionPrepared)
+    // block finds it ready. Offline the build runs here instead (also that of a response
+    // handed over in real time just before), so that the same blocks always hear it:
+    // preparing the convolution builds and installs it at once, and preparing another one
+    // on the same queue runs the queue's waiting builds.
+    if (handedOver)
+        responseMayBeBuilding = true;
+
+    if (offline && convolutionPrepared && responseMayBeBuilding)
     {
         if (! convolutionHasResponse)
             convolution.prepare (convolutionSpec);
         else
             queueFlusher.prepare ({ convolutionSpec.sampleRate, convolutionSpec.maximumBlockSize, 1 });
+
+        responseMayBeBuilding = false;
     }
 
-    convolutionHasResponse = true;
+    convolutionHasResponse = convolutionHasResponse || handedOver;
 }
 
 void DSPmain::waitForPostedWork()

@@ -263,6 +263,7 @@ private:
     juce::dsp::ProcessSpec convolutionSpec { 48000.0, (juce::uint32) convolutionBlockSize, 2 };
     bool convolutionPrepared = false;
     bool convolutionHasResponse = false;
+    bool responseMayBeBuilding = false;
     SlotSource loadedSource[2];
     std::atomic<bool> preparationRequested { false };
     juce::SpinLock requestedSpecLock;

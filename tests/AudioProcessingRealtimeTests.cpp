@@ -1,6 +1,7 @@
 // What the audio callback and the threads that hand it parameter changes do to the heap
 // and the file system, seen through realtimeWatch.
 #include "AudioThreadPool.h"
+#include "AutomatedBlocks.h"
 #include "EngineTestRig.h"
 #include "ProcessorTestRig.h"
 #include "RealtimeWatch.h"
@@ -188,25 +189,12 @@ TEST (AudioProcessingRealtime, ProcessBlockNeitherAllocatesNorFreesOnceBothSlots
 
 namespace
 {
-    // Where the host's automation leaves every parameter; the slots' sources are in the rig's library.
-    const std::pair<const char*, float> finalSettings[] {
-        { "bass", 60 }, { "mid", 45 }, { "treble", 35 }, { "freq", 30 }, { "gain", 20 }, { "listen", 0 },
-        { "volume", 55 }, { "mix", 30 }, { "magic", 0 }, { "wowfx", 1 }, { "export", 3 },
-        { "bypass1", 0 }, { "cabinets1", 18 }, { "microphones1", 0 }, { "volume1", 60 }, { "pan1", -20 },
-        { "offset1", 30 }, { "lowcut1", 35 }, { "highcut1", 80 }, { "linkcut1", 1 }, { "phase1", 0 },
-        { "micAimX1", 3 }, { "micAimZ1", -1 }, { "micDegree1", 2 }, { "easySlider1", 7 }, { "swap1", 1 },
-        { "bypass2", 0 }, { "cabinets2", 23 }, { "microphones2", 8 }, { "volume2", 45 }, { "pan2", 40 },
-        { "offset2", 0 }, { "lowcut2", 10 }, { "highcut2", 60 }, { "linkcut2", 0 }, { "phase2", 1 },
-        { "micAimX2", -2 }, { "micAimZ2", 0 }, { "micDegree2", 1 }, { "easySlider2", 5 }, { "swap2", 0 },
-        { "power", 1 }
-    };
-
     /** The final settings as normalised values, looked up here: a lookup by name allocates. */
-    std::vector<std::pair<juce::AudioProcessorParameter*, float>> finalValuesOf (PluginAudioProcessor& processor)
+    automatedBlocks::Values finalValuesOf (PluginAudioProcessor& processor)
     {
-        std::vector<std::pair<juce::AudioProcessorParameter*, float>> values;
+        automatedBlocks::Values values;
 
-        for (const auto& [id, raw] : finalSettings)
+        for (const auto& [id, raw] : automatedBlocks::finalSettings())
         {
             auto* parameter = processor.parameterTree.getParameter (id);
             EXPECT_NE (parameter, nullptr) << id;
@@ -229,28 +217,17 @@ namespace
         rig.prepare (48000.0, 256);
         ASSERT_TRUE (rig.waitForResponse (256));
 
-        const auto parameters = processor.getParameters();
+        const std::vector<juce::AudioProcessorParameter*> parameters (processor.getParameters().begin(),
+                                                                      processor.getParameters().end());
         const auto finalValues = finalValuesOf (processor);
         juce::Random random (7);
         juce::AudioBuffer<float> buffer (2, 256);
-        juce::MidiBuffer midi;
         bool lastBlock = false, finite = true;
 
         const std::function<void()> block = [&]
         {
-            if (lastBlock)
-                for (const auto& [parameter, value] : finalValues)
-                    parameter->setValueNotifyingHost (value);
-            else
-                for (auto* parameter : parameters)
-                    parameter->setValueNotifyingHost (random.nextFloat());
-
-            for (int channel = 0; channel < 2; ++channel)
-                for (int i = 0; i < 256; ++i)
-                    buffer.setSample (channel, i, random.nextFloat() - 0.5f);
-
-            processor.processBlock (buffer, midi);
-            finite = finite && allFinite (buffer);
+            finite = automatedBlocks::play (processor, parameters, lastBlock ? &finalValues : nullptr, random, buffer)
+                  && finite;
         };
 
         realtimeWatch::reset();
@@ -269,15 +246,15 @@ namespace
 
         ProcessorTestRig reference (true);
 
-        for (const auto& [id, raw] : finalSettings)
+        for (const auto& [id, raw] : automatedBlocks::finalSettings())
             setParameter (reference.processor->parameterTree, id, raw);
 
         reference.prepare (48000.0, 256);
-        const auto expected = responseProbe::settledProbe (*reference.processor, 256);
-        ASSERT_FALSE (expected.empty());
+        const auto expected = responseProbe::offlineProbe (*reference.processor, 256);
+        ASSERT_TRUE (responseProbe::ringsOnAfterTheBurst (expected));
 
-        const auto answer = responseProbe::settledProbe (processor, 256);
-        EXPECT_TRUE (responseProbe::sameWithinRounding (answer, expected)) << "the final settings are heard";
+        EXPECT_TRUE (responseProbe::sameWithinRounding (responseProbe::offlineProbe (processor, 256), expected))
+            << "the final settings are heard";
     }
 }
 

@@ -175,65 +175,39 @@ namespace
     }
 }
 
+// Each passes the mode on, which only a call that may create a file gives.
+#define REALTIME_WATCH_OPEN(name, ...)                                                          \
+    int name (__VA_ARGS__ const char* path, int flags, ...)                                     \
+    {                                                                                           \
+        static const auto real = next<int (*) (__VA_ARGS__ const char*, int, ...)> (#name);     \
+        va_list arguments;                                                                      \
+        va_start (arguments, flags);                                                            \
+        const auto mode = modeArgument (flags, arguments);                                      \
+        va_end (arguments);                                                                     \
+        noteOpen (path);                                                                        \
+        return real (REALTIME_WATCH_DIRECTORY_ARGUMENT path, flags, mode);                      \
+    }
+
+#define REALTIME_WATCH_FOPEN(name)                                                              \
+    FILE* name (const char* path, const char* mode)                                             \
+    {                                                                                           \
+        static const auto real = next<FILE* (*) (const char*, const char*)> (#name);            \
+        noteOpen (path);                                                                        \
+        return real (path, mode);                                                               \
+    }
+
 extern "C"
 {
-    int open (const char* path, int flags, ...)
-    {
-        static const auto real = next<int (*) (const char*, int, ...)> ("open");
-        va_list arguments;
-        va_start (arguments, flags);
-        const auto mode = modeArgument (flags, arguments);
-        va_end (arguments);
-        noteOpen (path);
-        return real (path, flags, mode);
-    }
-
-    int open64 (const char* path, int flags, ...)
-    {
-        static const auto real = next<int (*) (const char*, int, ...)> ("open64");
-        va_list arguments;
-        va_start (arguments, flags);
-        const auto mode = modeArgument (flags, arguments);
-        va_end (arguments);
-        noteOpen (path);
-        return real (path, flags, mode);
-    }
-
-    int openat (int directory, const char* path, int flags, ...)
-    {
-        static const auto real = next<int (*) (int, const char*, int, ...)> ("openat");
-        va_list arguments;
-        va_start (arguments, flags);
-        const auto mode = modeArgument (flags, arguments);
-        va_end (arguments);
-        noteOpen (path);
-        return real (directory, path, flags, mode);
-    }
-
-    int openat64 (int directory, const char* path, int flags, ...)
-    {
-        static const auto real = next<int (*) (int, const char*, int, ...)> ("openat64");
-        va_list arguments;
-        va_start (arguments, flags);
-        const auto mode = modeArgument (flags, arguments);
-        va_end (arguments);
-        noteOpen (path);
-        return real (directory, path, flags, mode);
-    }
-
-    FILE* fopen (const char* path, const char* mode)
-    {
-        static const auto real = next<FILE* (*) (const char*, const char*)> ("fopen");
-        noteOpen (path);
-        return real (path, mode);
-    }
-
-    FILE* fopen64 (const char* path, const char* mode)
-    {
-        static const auto real = next<FILE* (*) (const char*, const char*)> ("fopen64");
-        noteOpen (path);
-        return real (path, mode);
-    }
+   #define REALTIME_WATCH_DIRECTORY_ARGUMENT
+    REALTIME_WATCH_OPEN (open)
+    REALTIME_WATCH_OPEN (open64)
+   #undef REALTIME_WATCH_DIRECTORY_ARGUMENT
+   #define REALTIME_WATCH_DIRECTORY_ARGUMENT directory,
+    REALTIME_WATCH_OPEN (openat, int directory,)
+    REALTIME_WATCH_OPEN (openat64, int directory,)
+   #undef REALTIME_WATCH_DIRECTORY_ARGUMENT
+    REALTIME_WATCH_FOPEN (fopen)
+    REALTIME_WATCH_FOPEN (fopen64)
 }
 #endif
 

@@ -54,6 +54,17 @@ namespace responseProbe
         return answer;
     }
 
+    /** The answer as a bounce renders it: offline, every block waits for the engine's work
+        posted before it, so this is the answer of the settings made so far, with no time
+        to wait for. */
+    inline std::vector<float> offlineProbe (juce::AudioProcessor& processor, int blockSize)
+    {
+        processor.setNonRealtime (true);
+        auto answer = probe (processor, blockSize);
+        processor.setNonRealtime (false);
+        return answer;
+    }
+
     inline float peakOf (const std::vector<float>& samples)
     {
         float peak = 0.0f;

@@ -4,6 +4,7 @@
 
 #include "HostTestConfig.h"
 #include "tests/AudioThreadPool.h"
+#include "tests/AutomatedBlocks.h"
 #include "tests/RealtimeWatch.h"
 #include "tests/ResponseProbe.h"
 
@@ -508,20 +509,6 @@ TEST_F (HostedVst3Following, OutputDoesNotDependOnHowTheHostSlicesItsBlocks)
 
 namespace
 {
-    // Where the automation leaves the plug-in's parameters, in their order, as normalised values;
-    // the slots' sources are in the test library.
-    const std::map<juce::String, float> finalRawValues {
-        { "bass", 60 }, { "mid", 45 }, { "treble", 35 }, { "freq", 30 }, { "gain", 20 }, { "listen", 0 },
-        { "volume", 55 }, { "mix", 30 }, { "magic", 0 }, { "wowfx", 1 }, { "export", 3 },
-        { "bypass1", 0 }, { "cabinets1", 18 }, { "microphones1", 0 }, { "volume1", 60 }, { "pan1", -20 },
-        { "offset1", 30 }, { "lowcut1", 35 }, { "highcut1", 80 }, { "linkcut1", 1 }, { "phase1", 0 },
-        { "micAimX1", 3 }, { "micAimZ1", -1 }, { "micDegree1", 2 }, { "easySlider1", 7 }, { "swap1", 1 },
-        { "bypass2", 0 }, { "cabinets2", 23 }, { "microphones2", 8 }, { "volume2", 45 }, { "pan2", 40 },
-        { "offset2", 0 }, { "lowcut2", 10 }, { "highcut2", 60 }, { "linkcut2", 0 }, { "phase2", 1 },
-        { "micAimX2", -2 }, { "micAimZ2", 0 }, { "micDegree2", 1 }, { "easySlider2", 5 }, { "swap2", 0 },
-        { "power", 1 }
-    };
-
     /** The final values as a host sets them: normalised, by the plug-in's ranges. */
     float normalisedFinalValue (const juce::String& id)
     {
@@ -531,7 +518,12 @@ namespace
             { "phase", { 0, 1 } }
         };
 
-        const auto raw = finalRawValues.at (id);
+        float raw = 0;
+
+        for (const auto& [name, value] : automatedBlocks::finalSettings())
+            if (id == name)
+                raw = value;
+
         auto range = juce::NormalisableRange<float> (0, 100);
 
         for (const auto& [base, baseRange] : ranges)
@@ -550,7 +542,7 @@ TEST_F (HostedVst3Following, APoolOfAudioThreadsAutomatingEveryParameterLeavesTh
 {
     const auto finalValues = [] (juce::AudioPluginInstance& instance)
     {
-        std::vector<std::pair<juce::AudioProcessorParameter*, float>> values;
+        automatedBlocks::Values values;
 
         for (const auto& id : expectedIds)
             values.emplace_back (parameterById (instance, id), normalisedFinalValue (id));
@@ -568,7 +560,8 @@ TEST_F (HostedVst3Following, APoolOfAudioThreadsAutomatingEveryParameterLeavesTh
                 parameter->setValueNotifyingHost (value);
         });
         ASSERT_NE (reference, nullptr);
-        const auto expected = settledProbe (*reference);
+        const auto expected = responseProbe::offlineProbe (*reference, 512);
+        ASSERT_TRUE (responseProbe::ringsOnAfterTheBurst (expected));
         reference.reset();
 
         // Prepared for the probe's blocks; the pool plays smaller ones.
@@ -583,24 +576,13 @@ TEST_F (HostedVst3Following, APoolOfAudioThreadsAutomatingEveryParameterLeavesTh
         const auto lastValues = finalValues (*instance);
         juce::Random random (poolSize);
         juce::AudioBuffer<float> buffer (2, 256);
-        juce::MidiBuffer midi;
-        bool lastBlock = false;
+        bool lastBlock = false, finite = true;
         int blocks = 0;
 
         const std::function<void()> block = [&]
         {
-            if (lastBlock)
-                for (const auto& [parameter, value] : lastValues)
-                    parameter->setValueNotifyingHost (value);
-            else
-                for (auto* parameter : parameters)
-                    parameter->setValueNotifyingHost (random.nextFloat());
-
-            for (int channel = 0; channel < 2; ++channel)
-                for (int i = 0; i < 256; ++i)
-                    buffer.setSample (channel, i, random.nextFloat() - 0.5f);
-
-            instance->processBlock (buffer, midi);
+            finite = automatedBlocks::play (*instance, parameters, lastBlock ? &lastValues : nullptr, random, buffer)
+                  && finite;
             ++blocks;
         };
 
@@ -633,6 +615,7 @@ TEST_F (HostedVst3Following, APoolOfAudioThreadsAutomatingEveryParameterLeavesTh
                 others.push_back (allocation.size);
         }
 
+        EXPECT_TRUE (finite);
         EXPECT_LE (eightByteBlocks, blocks) << "more than the wrapper's own allocation";
 
         // The wrapper's own allocations show that the module's allocations reach the watch.
@@ -644,7 +627,8 @@ TEST_F (HostedVst3Following, APoolOfAudioThreadsAutomatingEveryParameterLeavesTh
                                                   << (realtimeWatch::openedFiles().empty() ? std::string()
                                                                                            : realtimeWatch::openedFiles().front());
 
-        EXPECT_TRUE (sameWithinRounding (settledProbe (*instance), expected)) << "the final settings are heard";
+        EXPECT_TRUE (sameWithinRounding (responseProbe::offlineProbe (*instance, 512), expected))
+            << "the final settings are heard";
     }
 }
 
