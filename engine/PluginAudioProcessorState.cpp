@@ -67,7 +67,8 @@ void PluginAudioProcessor::setStateInformation (const void* data, int sizeInByte
 
     const auto xml = decodeStateBlob (data, sizeInBytes);
 
-    if (xml == nullptr || ! xml->hasTagName (ParameterSet::stateType))
+    // Any letter case is accepted; XmlElement::hasTagName would assert on a different one.
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (ParameterSet::stateType))
         return;
 
     auto tree = juce::ValueTree::fromXml (*xml);

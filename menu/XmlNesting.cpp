@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace tolvermarch
 {
@@ -23,6 +25,13 @@ namespace
     }
 
     bool isDigit (char c) noexcept { return c >= '0' && c <= '9'; }
+
+    // JUCE's parser reads a name starting with a digit, '-' or '.' like any other,
+    // but its XmlElement asserts on it in a Debug build.
+    bool startsAllowedName (char c) noexcept
+    {
+        return isNameChar (c) && ! isDigit (c) && c != '-' && c != '.';
+    }
 
     struct Walk
     {
@@ -117,11 +126,21 @@ namespace
         }
     };
 
+    // Where names XML does not allow start, when the caller collects them.
+    using BadNames = std::vector<const char*>;
+
+    void noteName (const Walk& in, BadNames* badNames)
+    {
+        if (badNames != nullptr && ! startsAllowedName (in.peek()))
+            badNames->push_back (in.at);
+    }
+
     enum class Tag { open, closed, refused, cutOff };
 
     /** Past a start tag whose '<' has been passed: its name and attributes. */
-    Tag readStartTag (Walk& in) noexcept
+    Tag readStartTag (Walk& in, BadNames* badNames)
     {
+        noteName (in, badNames);
         in.skipWhile (isNameChar);
 
         for (;;)
@@ -154,6 +173,7 @@ namespace
             if (! isNameChar (c))
                 return Tag::refused;
 
+            noteName (in, badNames);
             in.skipWhile (isNameChar);
             in.skipWhile (isSpace);
 
@@ -176,98 +196,116 @@ namespace
                 return Tag::refused;
         }
     }
+
+    /** The walk behind fits(); when badNames is given, it collects where element
+        and attribute names that XML does not allow start. */
+    bool walk (const char* text, size_t numBytes, int maxLevels, BadNames* badNames)
+    {
+        if (text == nullptr)
+            return true;
+
+        // JUCE's text ends at the first zero byte.
+        const auto* zero = static_cast<const char*> (std::memchr (text, 0, numBytes));
+        Walk in { text, zero != nullptr ? zero : text + numBytes };
+        int depth = 0;
+
+        for (;;)
+        {
+            // Character data inside an element; only white space before the root.
+            while (! in.atEnd() && in.peek() != '<')
+            {
+                if (depth == 0 && ! isSpace (in.peek()))
+                    return false;
+
+                if (in.peek() == '&')
+                {
+                    if (! in.skipEntity())
+                        return false;
+                }
+                else
+                {
+                    in.advance();
+                }
+            }
+
+            if (in.left() < 2)
+                return true;
+
+            if (in.startsWith ("<!--"))
+            {
+                in.advance (4);
+
+                if (! in.skipPast ("-->"))
+                    return true;
+
+                continue;
+            }
+
+            if (in.startsWith ("<?"))
+            {
+                in.advance (2);
+
+                if (! in.skipPast ("?>"))
+                    return true;
+
+                continue;
+            }
+
+            if (depth > 0 && in.startsWith ("<![CDATA["))
+            {
+                in.advance (9);
+
+                if (! in.skipPast ("]]>"))
+                    return true;
+
+                continue;
+            }
+
+            if (in.peek (1) == '/')
+            {
+                if (depth == 0)
+                    return false;
+
+                // JUCE ends a closing tag at its first '>', quotes or not.
+                if (! in.skipPast (">") || --depth == 0)
+                    return true;
+
+                continue;
+            }
+
+            if (! isNameChar (in.peek (1)))
+                return false;
+
+            if (depth >= maxLevels)
+                return false;
+
+            in.advance();
+
+            switch (readStartTag (in, badNames))
+            {
+                case Tag::open:    ++depth; break;
+                case Tag::closed:  if (depth == 0) return true; break;
+                case Tag::refused: return false;
+                case Tag::cutOff:  return true;
+            }
+        }
+    }
+
+    // The program keeps what it reads in ValueTrees, which hold no text:
+    // ValueTree::fromXml asserts on text and CDATA elements.
+    void dropText (juce::XmlElement& element)
+    {
+        element.deleteAllTextElements();
+
+        for (auto* child : element.getChildIterator())
+            dropText (*child);
+    }
 }
 
 bool XmlNesting::fits (const char* text, size_t numBytes, int maxLevels) noexcept
 {
-    if (text == nullptr)
-        return true;
-
-    // JUCE's text ends at the first zero byte.
-    const auto* zero = static_cast<const char*> (std::memchr (text, 0, numBytes));
-    Walk in { text, zero != nullptr ? zero : text + numBytes };
-    int depth = 0;
-
-    for (;;)
-    {
-        // Character data inside an element; only white space before the root.
-        while (! in.atEnd() && in.peek() != '<')
-        {
-            if (depth == 0 && ! isSpace (in.peek()))
-                return false;
-
-            if (in.peek() == '&')
-            {
-                if (! in.skipEntity())
-                    return false;
-            }
-            else
-            {
-                in.advance();
-            }
-        }
-
-        if (in.left() < 2)
-            return true;
-
-        if (in.startsWith ("<!--"))
-        {
-            in.advance (4);
-
-            if (! in.skipPast ("-->"))
-                return true;
-
-            continue;
-        }
-
-        if (in.startsWith ("<?"))
-        {
-            in.advance (2);
-
-            if (! in.skipPast ("?>"))
-                return true;
-
-            continue;
-        }
-
-        if (depth > 0 && in.startsWith ("<![CDATA["))
-        {
-            in.advance (9);
-
-            if (! in.skipPast ("]]>"))
-                return true;
-
-            continue;
-        }
-
-        if (in.peek (1) == '/')
-        {
-            if (depth == 0)
-                return false;
-
-            // JUCE ends a closing tag at its first '>', quotes or not.
-            if (! in.skipPast (">") || --depth == 0)
-                return true;
-
-            continue;
-        }
-
-        if (! isNameChar (in.peek (1)))
-            return false;
-
-        if (depth >= maxLevels)
-            return false;
-
-        in.advance();
-
-        switch (readStartTag (in))
-        {
-            case Tag::open:    ++depth; break;
-            case Tag::closed:  if (depth == 0) return true; break;
-            case Tag::refused: return false;
-            case Tag::cutOff:  return true;
-        }
-    }
+    // Without names to collect, the walk allocates nothing.
+    return walk (text, numBytes, maxLevels, nullptr);
 }
 
 std::unique_ptr<juce::XmlElement> XmlNesting::parse (const char* text, size_t numBytes, int maxLevels)
@@ -276,10 +314,32 @@ std::unique_ptr<juce::XmlElement> XmlNesting::parse (const char* text, size_t nu
         return {};
 
     // JUCE's string and XML code steps past the end of a truncated multi-byte sequence.
-    if (! juce::CharPointer_UTF8::isValidString (text, (int) numBytes) || ! fits (text, numBytes, maxLevels))
+    if (! juce::CharPointer_UTF8::isValidString (text, (int) numBytes))
         return {};
 
-    return juce::parseXML (juce::String::fromUTF8 (text, (int) numBytes));
+    BadNames badNames;
+
+    if (! walk (text, numBytes, maxLevels, &badNames))
+        return {};
+
+    std::string named;
+    named.reserve (numBytes + badNames.size());
+    const auto* from = text;
+
+    for (const auto* name : badNames)
+    {
+        named.append (from, name).push_back ('_');
+        from = name;
+    }
+
+    named.append (from, text + numBytes);
+
+    auto xml = juce::parseXML (juce::String::fromUTF8 (named.data(), (int) named.size()));
+
+    if (xml != nullptr)
+        dropText (*xml);
+
+    return xml;
 }
 
 std::unique_ptr<juce::XmlElement> XmlNesting::parse (const juce::File& file, int maxLevels)

@@ -31,7 +31,13 @@ public:
     static bool fits (const char* text, size_t numBytes, int maxLevels) noexcept;
 
     /** JUCE's parse of UTF-8 text, or nothing when the text is not valid UTF-8
-        or does not fit. */
+        or does not fit.
+
+        Nothing JUCE asserts on in a Debug build reaches it or comes out (a host
+        running under a debugger would stop there): an element or attribute name
+        that XML does not allow (starting with a digit, '-' or '.') is read with
+        '_' in front, and text and CDATA, which a ValueTree cannot hold, are left
+        out at every level. */
     static std::unique_ptr<juce::XmlElement> parse (const char* text, size_t numBytes, int maxLevels);
 
     /** The same for a whole file (a UTF-8 byte-order mark is skipped, as JUCE does);

@@ -4,6 +4,7 @@
 #include "engine/PluginAudioProcessor.h"
 #include "menu/PresetManager.h"
 
+#include <functional>
 #include <random>
 
 namespace
@@ -151,6 +152,74 @@ TEST_F (PluginStateTest, RestoringAcceptsTheRootTagInAnyLetterCase)
     }
 }
 
+TEST_F (PluginStateTest, OddBlobsRestoreAsEverWithoutJuceAssertions)
+{
+    // JUCE takes a parameter's value from any child of the root that carries its "id",
+    // whatever the child's name (the last one wins): odd names must not lose it.
+    struct Case { const char* what; const char* xml; bool accepted; };
+    const Case cases[] {
+        { "upper-case root tag",
+          "<PARAMETROS path=\"/p\"><PARAM id=\"cabinets1\" value=\"5\"/></PARAMETROS>", true },
+        { "text and CDATA beside the parameters",
+          "<parametros path=\"/p\">loose &amp; text<PARAM id=\"cabinets1\" value=\"5\"/>"
+          "<![CDATA[<PARAM id=\"cabinets1\" value=\"9\"/>]]>more</parametros>", true },
+        { "text inside a parameter",
+          "<parametros path=\"/p\"><PARAM id=\"cabinets1\" value=\"5\">7<![CDATA[8]]></PARAM></parametros>", true },
+        { "element names XML does not allow",
+          "<parametros path=\"/p\"><1st/><-PARAM id=\"cabinets1\" value=\"4\"/>"
+          "<.x id=\"cabinets1\" value=\"5\">text</.x></parametros>", true },
+        { "attribute names XML does not allow",
+          "<parametros 9path=\"/q\" path=\"/p\" -x='1'><PARAM .a=\"1\" id=\"cabinets1\" 2=\"\" value=\"5\"/></parametros>",
+          true },
+        { "root name XML does not allow",
+          "<1parametros path=\"/p\"><PARAM id=\"cabinets1\" value=\"5\"/></1parametros>", false },
+        { "text in an upper-case root with odd names",
+          "<?xml version=\"1.0\"?><PARAMETROS path=\"/p\" 0=\"\">x<3 id=\"cabinets1\" value=\"5\">y</3></PARAMETROS>", true },
+    };
+
+    // Saving writes the tree as XML, where such a name would assert in turn.
+    const std::function<bool (const juce::ValueTree&)> allNamesAllowed = [&] (const juce::ValueTree& tree)
+    {
+        for (int i = 0; i < tree.getNumProperties(); ++i)
+            if (! juce::XmlElement::isValidXmlName (tree.getPropertyName (i).toString()))
+                return false;
+
+        for (const auto& child : tree)
+            if (! allNamesAllowed (child))
+                return false;
+
+        return juce::XmlElement::isValidXmlName (tree.getType().toString());
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        PluginAudioProcessor p;
+        setRaw (p, "cabinets1", 10);
+        p.parameterTree.state.setProperty ("path", "/before", nullptr);
+        p.stateSyncPending = false;
+        p.presetManager->stateRestored = false;
+        const auto blob = blobWithText (c.xml);
+
+        JuceAssertionWatch assertions;
+        p.setStateInformation (blob.getData(), (int) blob.getSize());
+
+        EXPECT_TRUE (p.stateSyncPending);
+        EXPECT_EQ (p.presetManager->stateRestored.load(), c.accepted);
+        EXPECT_EQ (ParameterSet::readInt (p.parameterTree, "cabinets1"), c.accepted ? 5 : 10);
+        EXPECT_EQ (p.parameterTree.state.getProperty ("path").toString(), c.accepted ? "/p" : "/before");
+        EXPECT_TRUE (allNamesAllowed (p.parameterTree.state));
+
+        // What was restored saves and restores again.
+        const auto saved = stateOf (p);
+        PluginAudioProcessor again;
+        again.setStateInformation (saved.getData(), (int) saved.getSize());
+        EXPECT_EQ (allRawValues (again), allRawValues (p));
+
+        EXPECT_EQ (assertions.failures(), "");
+    }
+}
+
 TEST_F (PluginStateTest, UnusableDataChangesNoParameterButRaisesSyncFlag)
 {
     setRaw (processor, "bass", 80);
@@ -248,6 +317,7 @@ TEST_F (PluginStateTest, RandomAndDamagedBlobsNeverBreakTheParameters)
     setRaw (processor, "mix", 33);
     const auto good = stateOf (processor);
     std::mt19937 random (1234);
+    JuceAssertionWatch assertions;
 
     auto checkParametersValid = [this]
     {
@@ -294,4 +364,5 @@ TEST_F (PluginStateTest, RandomAndDamagedBlobsNeverBreakTheParameters)
 
     processor.setStateInformation (good.getData(), (int) good.getSize());
     EXPECT_EQ (stateOf (processor), good);
+    EXPECT_EQ (assertions.failures(), "");
 }

@@ -6,6 +6,7 @@
 #include "menu/XmlNesting.h"
 
 #include <functional>
+#include <limits>
 #include <string>
 
 using tolvermarch::PresetManager;
@@ -63,6 +64,20 @@ namespace
         { "closers in comments and CDATA", "<a><!-- </a> --><![CDATA[</a>]]><?pi </a> ?>", "</a>" },
         { "never closed", "<a b=\"1\">", "" },
     };
+
+    /** The element as XML text on one line. (JUCE's own one-line format crashes on
+        an element that follows text.) */
+    juce::String oneLine (const juce::XmlElement& xml)
+    {
+        auto format = juce::XmlElement::TextFormat().withoutHeader();
+        format.lineWrapLength = std::numeric_limits<int>::max();
+        auto lines = juce::StringArray::fromLines (xml.toString (format));
+
+        for (auto& line : lines)
+            line = line.trimStart();
+
+        return lines.joinIntoString ({});
+    }
 
     juce::MemoryBlock blobOf (const std::string& text)
     {
@@ -219,6 +234,33 @@ TEST (XmlNesting, FileAndTextReadersRefuseWhatDoesNotFit)
     EXPECT_EQ (XmlNesting::parse (cutUtf8.data(), cutUtf8.size(), 3), nullptr);
 }
 
+TEST (XmlNesting, ParseHandsJuceNothingItAssertsOn)
+{
+    struct Case { const char* what; std::string text; const char* read; };
+    const Case cases[] {
+        { "names starting with a digit, '-' or '.'",
+          "<a 1=\"x\" -b='y' .c=\"z\"><2/><-d e=\"1\"></-d><.f><7/></.f></a>",
+          "<a _1=\"x\" _-b=\"y\" _.c=\"z\"><_2/><_-d e=\"1\"/><_.f><_7/></_.f></a>" },
+        { "the root's own name", "<?xml version=\"1.0\"?> <9a 9=\"\"/>", "<_9a _9=\"\"/>" },
+        { "names XML allows", "<_a :b=\"1\" c.d-e_f9=\"2\"><x1/></_a>", "<_a :b=\"1\" c.d-e_f9=\"2\"><x1/></_a>" },
+        { "text and CDATA at every level",
+          "<a>t<b>u<![CDATA[v]]><c>w&amp;</c></b>&#x3C;<!-- x --></a>", "<a><b><c/></b></a>" },
+        { "text after the root", "<a/>text<1b/>", "<a/>" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        JuceAssertionWatch assertions;
+        const auto xml = XmlNesting::parse (c.text.data(), c.text.size(), 3);
+        ASSERT_NE (xml, nullptr);
+
+        EXPECT_EQ (oneLine (*xml), c.read);
+        EXPECT_TRUE (juce::ValueTree::fromXml (*xml).isValid());
+        EXPECT_EQ (assertions.failures(), "");
+    }
+}
+
 TEST (HostileXml, DeepStateIsARejectedState)
 {
     TemporaryDataRoot dataRoot;
@@ -322,6 +364,20 @@ TEST (HostileXml, DeepIndexFileIsRebuiltFromTheFolders)
             EXPECT_TRUE (written->hasTagName ("Files"));
         });
     }
+}
+
+TEST (HostileXml, IndexFileWithTextAndOddNamesIsRebuiltWithoutJuceAssertions)
+{
+    TemporaryDataRoot dataRoot;
+    writeFile (indexFile (dataRoot), std::string ("<Files>text<1Category 2name=\"x\">more<![CDATA[y]]></1Category></Files>"));
+
+    JuceAssertionWatch assertions;
+    PluginAudioProcessor processor;
+    auto& manager = *processor.presetManager;
+
+    EXPECT_TRUE (manager.indexTree.hasType (PresetIndex::files));
+    EXPECT_EQ (manager.indexTree.getNumChildren(), 3);
+    EXPECT_EQ (assertions.failures(), "");
 }
 
 TEST (HostileXml, IndexOfFoldersAtTheScanLimitStillReads)
