@@ -75,16 +75,19 @@ private:
 
 namespace
 {
-    /** JUCE's own check takes a mutex, which a host's audio thread must not wait for. The
-        message thread changes only when a Linux host hands JUCE its run loop, as JUCE's own
-        lock-free checks assume too; a stale answer only sends one change to the engine's
-        thread, which is always safe. */
-    bool onMessageThread() noexcept
+    // JUCE's own check of the message thread takes a mutex, which a host's audio thread must
+    // not wait for: a thread learns the answer where waiting is allowed, and every caller then
+    // reads its own copy. A thread that never learned it (a host's audio threads among them)
+    // counts as elsewhere, which is always safe: its changes go to the engine's thread.
+    thread_local bool knownToBeTheMessageThread = false;
+
+    void learnWhetherThisIsTheMessageThread()
     {
-        auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
-        return messageManager != nullptr
-            && messageManager->getCurrentMessageThread() == juce::Thread::getCurrentThreadId();
+        if (auto* messageManager = juce::MessageManager::getInstanceWithoutCreating())
+            knownToBeTheMessageThread = messageManager->isThisTheMessageThread();
     }
+
+    bool onMessageThread() noexcept { return knownToBeTheMessageThread; }
 }
 
 DSPmain::DSPmain (juce::AudioProcessorValueTreeState& tree,
@@ -100,6 +103,12 @@ DSPmain::DSPmain (juce::AudioProcessorValueTreeState& tree,
 {
     // Made before anyone can post work for it; it starts once the engine is complete.
     backgroundThread = std::make_unique<BackgroundThread> (*this);
+
+    // Processors are normally built on the message thread. Where a host builds them on one of
+    // its own threads, the message thread is learnt as soon as JUCE there writes the changed
+    // parameters into the tree, which it does for every change.
+    learnWhetherThisIsTheMessageThread();
+    valueTreeState.state.addListener (this);
 
     for (auto& gainStage : slotGain)
     {
@@ -155,6 +164,8 @@ DSPmain::DSPmain (juce::AudioProcessorValueTreeState& tree,
 
 DSPmain::~DSPmain()
 {
+    valueTreeState.state.removeListener (this);
+
     for (const auto& id : trackedParameterIds())
         valueTreeState.removeParameterListener (id, this);
 
@@ -302,6 +313,13 @@ void DSPmain::parameterChanged (const juce::String& parameterID, float)
 
     if (offsetChanged)
         wakeBackgroundThread();
+}
+
+void DSPmain::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&)
+{
+    // Never an audio thread: JUCE writes the parameters into the tree from its message thread,
+    // and a restored state arrives on whichever thread the host restores it.
+    learnWhetherThisIsTheMessageThread();
 }
 
 void DSPmain::rebuildImpulse()

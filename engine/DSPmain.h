@@ -34,7 +34,8 @@
     sleeps until one of these is posted.
 */
 class DSPmain : public juce::Component,
-                public juce::AudioProcessorValueTreeState::Listener
+                public juce::AudioProcessorValueTreeState::Listener,
+                private juce::ValueTree::Listener
 {
 public:
     using PositionEntryNames = juce::Array<juce::Array<juce::StringArray>>;
@@ -222,6 +223,7 @@ private:
     void resetBakeFilters();
     void cacheValues (std::uint32_t changed);
     void applyStereoModeRule();
+    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override;
 
     /** What a slot was loaded from: a reload is needed only when this changes. */
     struct SlotSource
