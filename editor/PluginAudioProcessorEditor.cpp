@@ -1,5 +1,6 @@
 #include "PluginAudioProcessorEditor.h"
 
+#include "ParameterFollower.h"
 #include "ParameterStep.h"
 #include "ValueBubble.h"
 #include "../engine/CabinetTable.h"
@@ -99,6 +100,9 @@ PluginAudioProcessorEditor::PluginAudioProcessorEditor (PluginAudioProcessor& p,
 
 void PluginAudioProcessorEditor::startOnMessageThread()
 {
+    // Values the controls were given off the message thread are shown before anything acts on them.
+    ParameterFollower::showPendingChanges();
+
     // The two voicing modes exclude each other. Wired only now: a value the toggles were
     // given when the editor opened is shown as it is. The other toggle is switched off from
     // the message loop: this may run inside the notification of the first parameter's
