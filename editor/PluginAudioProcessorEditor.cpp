@@ -356,7 +356,11 @@ void PluginAudioProcessorEditor::timerCallback()
         // rejected restores, whose remembered cabinets are not what the user has.
         slotEditor1->selectCabinet (ParameterSet::readInt (valueTreeState, ParameterSet::slotId (ID::cabinets, 1)));
         slotEditor2->selectCabinet (ParameterSet::readInt (valueTreeState, ParameterSet::slotId (ID::cabinets, 2)));
-        hideBubbles();
+
+        // A bubble still up would show a value from before the preset, switch or restore.
+        bubbleGesture.cancel();
+        slotEditor1->cancelBubble();
+        slotEditor2->cancelBubble();
     }
 
     if (++tickCount == 10)
