@@ -46,7 +46,8 @@ std::unique_ptr<juce::Slider> AimJoystick::makeSlider (const juce::String& param
 
 // JUCE's slider attachment would send the value it catches up with back to the host as
 // a change of the slider's; the position slider knows which values follow the parameter.
-std::unique_ptr<juce::ParameterAttachment> AimJoystick::attach (const juce::String& parameterId, juce::Slider& slider)
+// Automation moves the microphone picture: it is followed once a tick, not per change.
+std::unique_ptr<ParameterFollower> AimJoystick::attach (const juce::String& parameterId, juce::Slider& slider)
 {
     auto* parameter = valueTreeState->getParameter (parameterId);
 
@@ -57,7 +58,7 @@ std::unique_ptr<juce::ParameterAttachment> AimJoystick::attach (const juce::Stri
     slider.setNormalisableRange ({ (double) range.start, (double) range.end, (double) range.interval });
 
     auto& position = static_cast<MicPositionSlider&> (slider);
-    auto attachment = std::make_unique<juce::ParameterAttachment> (*parameter, [&position] (float value)
+    auto attachment = std::make_unique<ParameterFollower> (*parameter, [&position] (float value)
     {
         position.followParameter (value);
     });

@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "ParameterFollower.h"
 #include "SliderLookAndFeels.h"
 
 /** The aim strip of a slot: a click or drag picks one of 13 lateral microphone steps,
@@ -32,8 +33,8 @@ public:
     int markerStep = 0;
     int paintedStep = 0;
     juce::AudioProcessorValueTreeState* valueTreeState;
-    std::unique_ptr<juce::ParameterAttachment> xAttachment;
-    std::unique_ptr<juce::ParameterAttachment> zAttachment;
+    std::unique_ptr<ParameterFollower> xAttachment;
+    std::unique_ptr<ParameterFollower> zAttachment;
     AimJoystickXLookAndFeel xLookAndFeel;
     AimJoystickZLookAndFeel zLookAndFeel;
     juce::Image markerImage;
@@ -44,7 +45,7 @@ public:
 private:
     std::unique_ptr<juce::Slider> makeSlider (const juce::String& parameterId, juce::LookAndFeel& look,
                                               juce::Slider::SliderStyle style);
-    std::unique_ptr<juce::ParameterAttachment> attach (const juce::String& parameterId, juce::Slider& slider);
+    std::unique_ptr<ParameterFollower> attach (const juce::String& parameterId, juce::Slider& slider);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AimJoystick)
 };

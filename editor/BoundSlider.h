@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "SliderFollower.h"
+
 #include <memory>
 
 /** What LinearSlider and KnobSlider share: one juce::Slider bound to one parameter.
@@ -22,12 +24,18 @@ public:
     std::unique_ptr<juce::Slider> slider;
     juce::AudioProcessorValueTreeState* valueTreeState;
     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;
+    // Instead of the attachment, for a slider whose changes are costly to show.
+    std::unique_ptr<SliderFollower> follower;
 
 protected:
     BoundSlider (juce::AudioProcessorValueTreeState& state, const juce::String& parameterId);
 
-    /** Colours, listener, attachment and the parameter's value; after the look-and-feel is set. */
-    void bind();
+    /** How a change made on another thread reaches the slider: through a message of its
+        own, or on the next tick of the ParameterFollower clock. */
+    enum class Following { perChange, perTick };
+
+    /** Colours, listener, binding and the parameter's value; after the look-and-feel is set. */
+    void bind (Following following = Following::perChange);
 
     /** Detaches look-and-feel, attachment and slider, in that order; safe in the middle of a drag. */
     void release();

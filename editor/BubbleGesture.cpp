@@ -54,6 +54,12 @@ void BubbleGesture::end()
     }
 }
 
+void BubbleGesture::cancel()
+{
+    stopTimer();
+    hide();
+}
+
 void BubbleGesture::timerCallback()
 {
     stopTimer();

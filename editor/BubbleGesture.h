@@ -29,6 +29,10 @@ public:
     /** The move ends: a drag's bubble goes now, a one-off move's after lingerMs. */
     void end();
 
+    /** The bubble goes now, lingering or not: the control's value has come from elsewhere
+        (a preset, an A/B switch, a restore) and the bubble would show the old one. */
+    void cancel();
+
     static constexpr int lingerMs = 800;
 
 private:

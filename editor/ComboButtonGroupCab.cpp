@@ -4,47 +4,6 @@
 #include "engine/CabinetTable.h"
 #include "engine/PluginAudioProcessor.h"
 
-class ComboButtonGroupCab::Binding : private juce::ComboBox::Listener
-{
-public:
-    Binding (juce::RangedAudioParameter& parameter, juce::ComboBox& boxToBind)
-        : box (boxToBind),
-          attachment (parameter, [this] (float value) { select (value); }, nullptr)
-    {
-        attachment.sendInitialUpdate();
-        // Added after the picker: heard before the owner's onChange.
-        box.addListener (this);
-    }
-
-    ~Binding() override { box.removeListener (this); }
-
-private:
-    void select (float value)
-    {
-        const auto id = juce::roundToInt (value) + 1;
-
-        if (box.getSelectedId() == id || box.indexOfItemId (id) < 0)
-            return;
-
-        const juce::ScopedValueSetter<bool> following (followingParameter, true);
-        box.setSelectedId (id, juce::sendNotificationSync);
-    }
-
-    void comboBoxChanged (juce::ComboBox*) override
-    {
-        const auto id = box.getSelectedId();
-
-        if (followingParameter || id == 0)
-            return;
-
-        attachment.setValueAsCompleteGesture ((float) (id - 1));
-    }
-
-    juce::ComboBox& box;
-    juce::ParameterAttachment attachment;
-    bool followingParameter = false;
-};
-
 ComboButtonGroupCab::ComboButtonGroupCab (PluginAudioProcessor& processor, juce::AudioProcessorValueTreeState&,
                                           const juce::String& parameterId, const juce::Array<bool>* cabinetAvailable)
     : lookAndFeel (cabinetAvailable)
@@ -68,7 +27,7 @@ ComboButtonGroupCab::ComboButtonGroupCab (PluginAudioProcessor& processor, juce:
         root->addSubMenu ("2x10 & 2x12 cabs", menu2x12);
         root->addSubMenu ("4x12 cabs", menu4x12);
 
-        binding = std::make_unique<Binding> (*parameter, comboBox);
+        binding = std::make_unique<PickerBinding> (*parameter, comboBox);
     }
 
     addAndMakeVisible (comboBox);

@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "ComboButtonCabLookAndFeel.h"
+#include "PickerBinding.h"
 #include "PickerComboBox.h"
 
 class PluginAudioProcessor;
@@ -21,11 +22,8 @@ public:
     void resized() override;
     void comboBoxChanged (juce::ComboBox*) override;
 
-    /** Keeps the parameter and the selection in step through the item ID. */
-    class Binding;
-
     PickerComboBox comboBox;
-    std::unique_ptr<Binding> binding;
+    std::unique_ptr<PickerBinding> binding;
     ComboButtonCabLookAndFeel lookAndFeel;
     juce::PopupMenu menu1x12, menu2x12, menu4x12;
 

@@ -23,7 +23,7 @@ ComboButtonMic::ComboButtonMic (PluginAudioProcessor& processor, juce::AudioProc
     if (auto* parameter = findPickerParameter (processor, parameterId))
     {
         comboBox.addItemList (parameter->getAllValueStrings(), 1);
-        attachment = std::make_unique<juce::ComboBoxParameterAttachment> (*parameter, comboBox, nullptr);
+        binding = std::make_unique<PickerBinding> (*parameter, comboBox);
     }
 
     comboBox.setColour (juce::ComboBox::textColourId, juce::Colour::fromString ("FF000000"));
@@ -37,7 +37,7 @@ ComboButtonMic::~ComboButtonMic()
     if (&comboBox.getLookAndFeel() == &lookAndFeel)
         comboBox.setLookAndFeel (nullptr);
 
-    attachment.reset();
+    binding.reset();
 }
 
 void ComboButtonMic::resized()

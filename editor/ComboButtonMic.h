@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "ComboButtonMicLookAndFeel.h"
+#include "PickerBinding.h"
 #include "PickerComboBox.h"
 
 class PluginAudioProcessor;
@@ -24,7 +25,7 @@ public:
     void comboBoxChanged (juce::ComboBox*) override;
 
     PickerComboBox comboBox;
-    std::unique_ptr<juce::ComboBoxParameterAttachment> attachment;
+    std::unique_ptr<PickerBinding> binding;
     ComboButtonMicLookAndFeel lookAndFeel;
 
 private:

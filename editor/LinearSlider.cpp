@@ -18,7 +18,8 @@ LinearSlider::LinearSlider (juce::AudioProcessorValueTreeState& state, const juc
     slider->setLookAndFeel (look);
     slider->setSliderStyle (style);
     slider->setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
-    bind();
+    // The angle turns the microphone picture: automation of it is shown once a tick.
+    bind (kind == 1 ? Following::perTick : Following::perChange);
 }
 
 LinearSlider::~LinearSlider()

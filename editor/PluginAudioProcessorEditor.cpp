@@ -1,5 +1,6 @@
 #include "PluginAudioProcessorEditor.h"
 
+#include "ParameterFollower.h"
 #include "ParameterStep.h"
 #include "ValueBubble.h"
 #include "../engine/CabinetTable.h"
@@ -99,6 +100,9 @@ PluginAudioProcessorEditor::PluginAudioProcessorEditor (PluginAudioProcessor& p,
 
 void PluginAudioProcessorEditor::startOnMessageThread()
 {
+    // Values the controls were given off the message thread are shown before anything acts on them.
+    ParameterFollower::showPendingChanges();
+
     // The two voicing modes exclude each other. Wired only now: a value the toggles were
     // given when the editor opened is shown as it is. The other toggle is switched off from
     // the message loop: this may run inside the notification of the first parameter's
@@ -352,7 +356,11 @@ void PluginAudioProcessorEditor::timerCallback()
         // rejected restores, whose remembered cabinets are not what the user has.
         slotEditor1->selectCabinet (ParameterSet::readInt (valueTreeState, ParameterSet::slotId (ID::cabinets, 1)));
         slotEditor2->selectCabinet (ParameterSet::readInt (valueTreeState, ParameterSet::slotId (ID::cabinets, 2)));
-        hideBubbles();
+
+        // A bubble still up would show a value from before the preset, switch or restore.
+        bubbleGesture.cancel();
+        slotEditor1->cancelBubble();
+        slotEditor2->cancelBubble();
     }
 
     if (++tickCount == 10)

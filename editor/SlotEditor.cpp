@@ -562,6 +562,11 @@ void SlotEditor::showKnobValue (KnobSlider& knob, int kind)
     repaint();
 }
 
+void SlotEditor::cancelBubble()
+{
+    bubbleGesture.cancel();
+}
+
 void SlotEditor::hideBubble()
 {
     bubbleVisible = false;

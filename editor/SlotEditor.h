@@ -50,6 +50,8 @@ public:
     void cabinetChanged();
     void microphoneChanged();
     void showKnobValue (KnobSlider& knob, int kind);
+    /** Takes the value bubble down now: the knobs' values came from a preset, an A/B switch or a restore. */
+    void cancelBubble();
     void linkCut (juce::Slider& source, juce::Slider& other, int lastSource, int lastOther);
 
     std::unique_ptr<ToggleButton> bypassToggle;

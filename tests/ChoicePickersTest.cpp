@@ -734,7 +734,7 @@ TEST (ChoicePickers, StayEmptyAndUnboundWithoutTheirParameter)
 
     EXPECT_EQ (exportPicker.attachment, nullptr);
     EXPECT_EQ (cabinetPicker.binding, nullptr);
-    EXPECT_EQ (microphonePicker.attachment, nullptr);
+    EXPECT_EQ (microphonePicker.binding, nullptr);
 }
 
 TEST (ChoicePickers, SurviveDeletionWhileTheirParameterChangesOnAnotherThread)

@@ -161,3 +161,70 @@ TEST (ValueBubbles, ChangesThatAreNotTheUsersHandShowNone)
                                                   "editor-after-" + juce::String (source.name).replace (" ", "-") + ".png")));
     }
 }
+
+TEST (ValueBubbles, APresetLoadAnABSwitchOrARestoreTakesEveryBubbleDownWhenTheEditorNotices)
+{
+    GUI_TEST_NEEDS_DISPLAY();
+
+    struct Change { const char* name; std::function<void (EditorRig&, const juce::MemoryBlock&)> apply; };
+
+    const Change changes[] {
+        { "preset load", [] (EditorRig& rig, const juce::MemoryBlock& state)
+          {
+              const auto file = rig.dataRoot.root.getChildFile ("Changed.preset");
+              ASSERT_TRUE (file.replaceWithData (state.getData(), state.getSize()));
+              ASSERT_TRUE (rig.processor->presetManager->loadPresetFile (file));
+          } },
+        { "A/B switch", [] (EditorRig& rig, const juce::MemoryBlock& state)
+          {
+              auto& presets = *rig.processor->presetManager;
+              const auto other = 1 - presets.activeMemory;
+              (other == 0 ? presets.memoryA : presets.memoryB) = state;
+              presets.switchToMemory (other);
+          } },
+        { "restore from a host thread", [] (EditorRig& rig, const juce::MemoryBlock& state)
+          {
+              std::thread host ([&] { rig.processor->setStateInformation (state.getData(), (int) state.getSize()); });
+              host.join();
+          } },
+    };
+
+    for (const auto& change : changes)
+    {
+        SCOPED_TRACE (change.name);
+        EditorRig rig;
+        // The test makes the ticks. From the wheel steps to the tick that notices the change
+        // the message loop does not run, so no bubble can go by its own timer meanwhile,
+        // however slow the machine.
+        rig.stopTimer();
+        auto& editor = *rig.editor;
+        const auto state = stateWith (*rig.processor, changedValues);
+
+        // One wheel step on a knob of each slot and of the centre.
+        for (auto* knob : { editor.slotEditor1->volumeKnob.get(), editor.slotEditor2->panKnob.get(), editor.volumeKnob.get() })
+            rig.mouse.wheel (*knob->slider, knob->slider->getLocalBounds().toFloat().getCentre(), 0.5f);
+
+        const auto allUp = [&]
+        {
+            return editor.slotEditor1->bubbleVisible && editor.slotEditor2->bubbleVisible && editor.knobBubbleVisible;
+        };
+        ASSERT_TRUE (allUp());
+
+        // A tick with nothing restored leaves them to their moment.
+        editor.timerCallback();
+        ASSERT_TRUE (allUp());
+
+        change.apply (rig, state);
+        editor.timerCallback();
+        EXPECT_FALSE (anyBubble (editor));
+
+        // None comes back while the new values reach the knobs.
+        bool seen = false;
+        EXPECT_TRUE (gui::pumpUntil ([&]
+        {
+            seen = seen || anyBubble (editor);
+            return showsChangedValues (rig);
+        }));
+        EXPECT_FALSE (seen);
+    }
+}
