@@ -164,7 +164,9 @@ TEST_F (MenuStripTest, WebButtonsOpenTheMakersPagesInTheBrowser)
     click (MenuComponent::manuals);
 
     ASSERT_EQ (browser.opened.size(), 2u);
-    EXPECT_EQ (browser.opened[0], WebLinks::current().makerHome());
+    // Compared as text: comparing two URLs compares their empty POST data, which JUCE does with a
+    // memcmp of null pointers.
+    EXPECT_EQ (browser.opened[0].toString (true), WebLinks::current().makerHome().toString (true));
     EXPECT_EQ (browser.opened[1].toString (false), WebLinks::current().makerSite + "/pages/plug-in-manuals");
 }
 
