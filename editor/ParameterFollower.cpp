@@ -1,5 +1,7 @@
 #include "ParameterFollower.h"
 
+#include "../engine/MessageThread.h"
+
 #include <mutex>
 
 /** The one clock of every follower in the process, running while any follower exists:
@@ -45,6 +47,8 @@ public:
 private:
     void timerCallback() override
     {
+        MessageThread::learn();
+
         // A follower shown may close the last editor, and with it the clock.
         const auto keepAlive = shared_from_this();
         tick();
@@ -72,6 +76,8 @@ ParameterFollower::ParameterFollower (juce::RangedAudioParameter& parameterToFol
       show (std::move (showValue)),
       clock (Clock::shared())
 {
+    MessageThread::learn();
+
     clock->add (*this);
     parameter.addListener (this);
 }
@@ -90,7 +96,8 @@ void ParameterFollower::sendInitialUpdate()
 
 void ParameterFollower::parameterValueChanged (int, float newValue)
 {
-    if (juce::MessageManager::existsAndIsCurrentThread())
+    // A host's audio thread may call this: it asks JUCE nothing, which would take a lock.
+    if (MessageThread::isKnownToBeCurrent())
     {
         // Anything noted before is older than this value.
         pending = false;

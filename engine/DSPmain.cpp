@@ -1,5 +1,7 @@
 #include "DSPmain.h"
 
+#include "MessageThread.h"
+
 #include "ParameterSet.h"
 #include "PluginAudioProcessor.h"
 
@@ -73,23 +75,6 @@ private:
     std::atomic<bool> wakePending { false };
 };
 
-namespace
-{
-    // JUCE's own check of the message thread takes a mutex, which a host's audio thread must
-    // not wait for: a thread learns the answer where waiting is allowed, and every caller then
-    // reads its own copy. A thread that never learned it (a host's audio threads among them)
-    // counts as elsewhere, which is always safe: its changes go to the engine's thread.
-    thread_local bool knownToBeTheMessageThread = false;
-
-    void learnWhetherThisIsTheMessageThread()
-    {
-        if (auto* messageManager = juce::MessageManager::getInstanceWithoutCreating())
-            knownToBeTheMessageThread = messageManager->isThisTheMessageThread();
-    }
-
-    bool onMessageThread() noexcept { return knownToBeTheMessageThread; }
-}
-
 DSPmain::DSPmain (juce::AudioProcessorValueTreeState& tree,
                   const PositionEntryNames& entryNames,
                   const MicrophoneEntryIndex& entryIndex,
@@ -107,7 +92,7 @@ DSPmain::DSPmain (juce::AudioProcessorValueTreeState& tree,
     // Processors are normally built on the message thread. Where a host builds them on one of
     // its own threads, the message thread is learnt as soon as JUCE there writes the changed
     // parameters into the tree, which it does for every change.
-    learnWhetherThisIsTheMessageThread();
+    MessageThread::learn();
     valueTreeState.state.addListener (this);
 
     for (auto& gainStage : slotGain)
@@ -319,7 +304,7 @@ void DSPmain::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier
 {
     // Never an audio thread: JUCE writes the parameters into the tree from its message thread,
     // and a restored state arrives on whichever thread the host restores it.
-    learnWhetherThisIsTheMessageThread();
+    MessageThread::learn();
 }
 
 void DSPmain::rebuildImpulse()
@@ -356,7 +341,7 @@ void DSPmain::submitRequest()
 {
     // Any other thread may be one of a host's audio threads, and it need not be the one
     // that processed the last block: only the message thread bakes here.
-    if (onMessageThread())
+    if (MessageThread::isKnownToBeCurrent())
     {
         EngineLock lock (engineLock, std::try_to_lock);
 
