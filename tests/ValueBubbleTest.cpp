@@ -95,41 +95,54 @@ TEST (ValueBubbles, AWheelStepShowsTheNewValueThenTheBubbleGoesByItself)
     }
 }
 
+namespace
+{
+    struct StateChange
+    {
+        const char* name;
+        std::function<void (EditorRig&, const juce::MemoryBlock&)> apply;
+    };
+
+    /** The ways a whole state reaches the editor from elsewhere: a preset, an A/B switch, a host's restore. */
+    std::vector<StateChange> stateChanges()
+    {
+        return {
+            { "preset load", [] (EditorRig& rig, const juce::MemoryBlock& state)
+              {
+                  const auto file = rig.dataRoot.root.getChildFile ("Changed.preset");
+                  ASSERT_TRUE (file.replaceWithData (state.getData(), state.getSize()));
+                  ASSERT_TRUE (rig.processor->presetManager->loadPresetFile (file));
+              } },
+            { "A/B switch", [] (EditorRig& rig, const juce::MemoryBlock& state)
+              {
+                  auto& presets = *rig.processor->presetManager;
+                  const auto other = 1 - presets.activeMemory;
+                  (other == 0 ? presets.memoryA : presets.memoryB) = state;
+                  presets.switchToMemory (other);
+              } },
+            { "restore from a host thread", [] (EditorRig& rig, const juce::MemoryBlock& state)
+              {
+                  std::thread host ([&] { rig.processor->setStateInformation (state.getData(), (int) state.getSize()); });
+                  host.join();
+              } },
+        };
+    }
+}
+
 TEST (ValueBubbles, ChangesThatAreNotTheUsersHandShowNone)
 {
     GUI_TEST_NEEDS_DISPLAY();
 
-    struct Source { const char* name; std::function<void (EditorRig&, const juce::MemoryBlock&)> apply; };
-
-    const Source sources[] {
-        { "automation from a host thread", [] (EditorRig& rig, const juce::MemoryBlock&)
-          {
-              std::thread host ([&]
-              {
-                  for (const auto& [id, value] : changedValues)
-                      rig.automate (id, value);
-              });
-              host.join();
-          } },
-        { "preset load", [] (EditorRig& rig, const juce::MemoryBlock& state)
-          {
-              const auto file = rig.dataRoot.root.getChildFile ("Changed.preset");
-              ASSERT_TRUE (file.replaceWithData (state.getData(), state.getSize()));
-              ASSERT_TRUE (rig.processor->presetManager->loadPresetFile (file));
-          } },
-        { "A/B switch", [] (EditorRig& rig, const juce::MemoryBlock& state)
-          {
-              auto& presets = *rig.processor->presetManager;
-              const auto other = 1 - presets.activeMemory;
-              (other == 0 ? presets.memoryA : presets.memoryB) = state;
-              presets.switchToMemory (other);
-          } },
-        { "restore from a host thread", [] (EditorRig& rig, const juce::MemoryBlock& state)
-          {
-              std::thread host ([&] { rig.processor->setStateInformation (state.getData(), (int) state.getSize()); });
-              host.join();
-          } },
-    };
+    auto sources = stateChanges();
+    sources.insert (sources.begin(), { "automation from a host thread", [] (EditorRig& rig, const juce::MemoryBlock&)
+    {
+        std::thread host ([&]
+        {
+            for (const auto& [id, value] : changedValues)
+                rig.automate (id, value);
+        });
+        host.join();
+    } });
 
     for (const auto& source : sources)
     {
@@ -166,28 +179,7 @@ TEST (ValueBubbles, APresetLoadAnABSwitchOrARestoreTakesEveryBubbleDownWhenTheEd
 {
     GUI_TEST_NEEDS_DISPLAY();
 
-    struct Change { const char* name; std::function<void (EditorRig&, const juce::MemoryBlock&)> apply; };
-
-    const Change changes[] {
-        { "preset load", [] (EditorRig& rig, const juce::MemoryBlock& state)
-          {
-              const auto file = rig.dataRoot.root.getChildFile ("Changed.preset");
-              ASSERT_TRUE (file.replaceWithData (state.getData(), state.getSize()));
-              ASSERT_TRUE (rig.processor->presetManager->loadPresetFile (file));
-          } },
-        { "A/B switch", [] (EditorRig& rig, const juce::MemoryBlock& state)
-          {
-              auto& presets = *rig.processor->presetManager;
-              const auto other = 1 - presets.activeMemory;
-              (other == 0 ? presets.memoryA : presets.memoryB) = state;
-              presets.switchToMemory (other);
-          } },
-        { "restore from a host thread", [] (EditorRig& rig, const juce::MemoryBlock& state)
-          {
-              std::thread host ([&] { rig.processor->setStateInformation (state.getData(), (int) state.getSize()); });
-              host.join();
-          } },
-    };
+    const auto changes = stateChanges();
 
     for (const auto& change : changes)
     {
