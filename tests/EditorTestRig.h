@@ -96,8 +96,10 @@ struct EditorRig
         if (gui::haveDisplay())
             window = std::make_unique<gui::ShownComponent> (*editor);
 
-        // The first tick takes up the restore of the initial preset.
-        gui::pumpUntil ([this] { return ! processor->stateSyncPending.load(); });
+        // The first tick takes up the restore of the initial preset; a test that went on before
+        // would see its choices set back by it. A sanitizer build on a busy machine may take
+        // long to open the editor.
+        EXPECT_TRUE (gui::pumpUntil ([this] { return ! processor->stateSyncPending.load(); }, 60000));
     }
 
     void closeEditor()
