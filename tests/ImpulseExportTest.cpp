@@ -410,7 +410,7 @@ TEST (ImpulseExport, AFailedWriteLeavesTheFolderAsItWas)
 
         EXPECT_FALSE (written);
         EXPECT_EQ (folder.findChildFiles (juce::File::findFilesAndDirectories, true), before) << "nothing left behind";
-        EXPECT_EQ (bytesOf (target), targetBytes);
+        EXPECT_EQ (bytesAsText (bytesOf (target)), bytesAsText (targetBytes));
     }
 
     folder.deleteRecursively();

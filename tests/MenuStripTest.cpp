@@ -511,7 +511,7 @@ TEST_F (MenuStripTest, SaveNeverWritesIntoTheFactoryOrArtistsBanks)
         ASSERT_EQ (dialogs.messages.size(), messagesBefore + 1);
         EXPECT_EQ (dialogs.messages.back().title, "Save preset file");
         EXPECT_EQ (file.exists(), existed);
-        EXPECT_EQ (contentOf (file), before);
+        EXPECT_EQ (bytesAsText (contentOf (file)), bytesAsText (before));
         EXPECT_EQ (shownLabel(), "00.Quillmoor");
         EXPECT_EQ (processor->statePath(), path);
     }
@@ -747,7 +747,7 @@ TEST_F (MenuStripTest, AnUpdateIsOfferedOncePerProcessAndOpensTheLinuxDownloadPa
     closeStrip();
     dialogs.answer (true);
     ASSERT_EQ (browser.opened.size(), 1u);
-    EXPECT_EQ (browser.opened[0], WebLinks::current().installerDownload ("brimvault"));
+    EXPECT_EQ (browser.opened[0].toString (true), WebLinks::current().installerDownload ("brimvault").toString (true));
     EXPECT_TRUE (browser.opened[0].toString (false).endsWith ("/installers/linux/brimvault"));
 
     MenuComponent::openUpdateDownload ("brimvault", 0);

@@ -47,6 +47,13 @@ private:
     juce::String previous;
 };
 
+/** The bytes as a string, for comparing blocks: JUCE compares two empty blocks with a memcmp
+    of null pointers. */
+inline std::string bytesAsText (const juce::MemoryBlock& block)
+{
+    return block.isEmpty() ? std::string() : std::string (static_cast<const char*> (block.getData()), block.getSize());
+}
+
 /** A file's bytes (empty when it cannot be read), for checking that a file was left alone. */
 inline juce::MemoryBlock contentOf (const juce::File& file)
 {
