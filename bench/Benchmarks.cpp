@@ -26,6 +26,8 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <pthread.h>
+#include <sched.h>
 #include <unistd.h>
 #include <thread>
 #include <vector>
@@ -89,6 +91,19 @@ namespace
             buffer.copyFrom (channel, 0, source, channel, offset, buffer.getNumSamples());
     }
 
+    /** One second of stereo noise at 48 kHz, the same in every measurement. */
+    juce::AudioBuffer<float> noiseSecond()
+    {
+        juce::Random random (1);
+        juce::AudioBuffer<float> noise (2, 48000);
+
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < noise.getNumSamples(); ++i)
+                noise.setSample (channel, i, 0.5f * (2.0f * random.nextFloat() - 1.0f));
+
+        return noise;
+    }
+
     void feedSilence (PluginAudioProcessor& processor, int blockSize, int numSamples)
     {
         juce::AudioBuffer<float> buffer (2, blockSize);
@@ -149,12 +164,7 @@ namespace
             bare.process (context);
         }
 
-        juce::Random random (1);
-        juce::AudioBuffer<float> noise (2, 48000);
-
-        for (int channel = 0; channel < 2; ++channel)
-            for (int i = 0; i < noise.getNumSamples(); ++i)
-                noise.setSample (channel, i, 0.5f * (2.0f * random.nextFloat() - 1.0f));
+        const auto noise = noiseSecond();
 
         const int blocksPerRound = noise.getNumSamples() / blockSize;
         std::vector<double> pluginRounds, bareRounds;
@@ -213,12 +223,7 @@ namespace
     {
         auto processor = settledProcessor (preparedSize);
 
-        juce::Random random (1);
-        juce::AudioBuffer<float> noise (2, 48000);
-
-        for (int channel = 0; channel < 2; ++channel)
-            for (int i = 0; i < noise.getNumSamples(); ++i)
-                noise.setSample (channel, i, 0.5f * (2.0f * random.nextFloat() - 1.0f));
+        const auto noise = noiseSecond();
 
         juce::AudioBuffer<float> buffer (2, calledSize);
         juce::MidiBuffer midi;
@@ -239,18 +244,199 @@ namespace
         return median (rounds);
     }
 
+    /** A host's audio threads: each block is handed, at its real-time deadline as an audio
+        device asks for it, to the next thread in turn, once the block before is done (a host
+        never runs two blocks of one instance at once). A pool of one is a single audio thread.
+        The threads ask for real-time priority, as hosts' audio threads have: without it, the
+        engine's thread that a change wakes may take the waking thread's CPU for its bake. */
+    class RealTimePool
+    {
+    public:
+        explicit RealTimePool (int numThreads)
+        {
+            for (int i = 0; i < numThreads; ++i)
+            {
+                workers.push_back (std::make_unique<Worker>());
+                auto& worker = *workers.back();
+                worker.thread = std::thread ([this, &worker] { serve (worker); });
+
+                sched_param priority {};
+                priority.sched_priority = 70;
+                realTime = pthread_setschedparam (worker.thread.native_handle(), SCHED_FIFO, &priority) == 0 && realTime;
+            }
+        }
+
+        ~RealTimePool()
+        {
+            quit = true;
+
+            for (auto& worker : workers)
+            {
+                worker->start.signal();
+                worker->thread.join();
+            }
+        }
+
+        /** Whether every thread got real-time priority (it needs root or an rtprio limit). */
+        bool hasRealTimePriority() const { return realTime; }
+
+        int size() const { return (int) workers.size(); }
+
+        /** Calls job (block) on the pool's threads for up to numBlocks blocks, block by block
+            in real time, until it returns false. The calling thread only hands blocks out. */
+        void run (int numBlocks, int blockSize, const std::function<bool (int)>& job)
+        {
+            const auto blockDuration = std::chrono::duration_cast<Clock::duration> (std::chrono::duration<double> (blockSize / 48000.0));
+            auto next = Clock::now();
+
+            for (int block = 0; block < numBlocks; ++block)
+            {
+                std::this_thread::sleep_until (next);
+                currentJob = &job;
+                currentBlock = block;
+                workers[(size_t) (block % size())]->start.signal();
+                finished.wait();
+
+                if (! wantsMore)
+                    break;
+
+                next += blockDuration;
+            }
+        }
+
+    private:
+        struct Worker
+        {
+            juce::WaitableEvent start;
+            std::thread thread;
+        };
+
+        void serve (Worker& worker)
+        {
+            for (;;)
+            {
+                worker.start.wait();
+
+                if (quit)
+                    return;
+
+                wantsMore = (*currentJob) (currentBlock);
+                finished.signal();
+            }
+        }
+
+        // Handed over through the events, which order them between the threads.
+        std::vector<std::unique_ptr<Worker>> workers;
+        const std::function<bool (int)>* currentJob = nullptr;
+        int currentBlock = 0;
+        bool wantsMore = true;
+        juce::WaitableEvent finished;
+        std::atomic<bool> quit { false };
+        bool realTime = true;
+    };
+
+    // As many audio threads as a host's pool commonly has on a machine like this one.
+    constexpr int hostPoolSize = 4;
+
+    struct BlockTimes
+    {
+        std::vector<double> seconds;
+
+        double median() const { return ::median (seconds); }
+        double worst() const { return *std::max_element (seconds.begin(), seconds.end()); }
+    };
+
+    /** Appends the times of one real-time run of blocks on the pool, each measured on its worker
+        from just before the block's parameter change (a VST3 host delivers it there, right before
+        the process call) to the end of processBlock: the hand-over between the pool's threads is
+        not counted. The first blocks warm the threads up, and let a fade or a bake left by the
+        run before end; they are not kept. */
+    void timePooledBlocks (RealTimePool& pool, PluginAudioProcessor& processor, int blockSize,
+                           const char* automatedId, BlockTimes& times)
+    {
+        constexpr int warmUpBlocks = 32, keptBlocks = 375;
+        const auto noise = noiseSecond();
+        const int blocksPerNoise = noise.getNumSamples() / blockSize;
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+
+        pool.run (warmUpBlocks + keptBlocks, blockSize, [&] (int block)
+        {
+            fill (buffer, noise, (block % blocksPerNoise) * blockSize);
+            const auto start = Clock::now();
+
+            if (automatedId != nullptr)
+                setRaw (processor, automatedId, block % 2 == 0 ? 40.0f : 60.0f);
+
+            processor.processBlock (buffer, midi);
+            const auto seconds = std::chrono::duration<double> (Clock::now() - start).count();
+
+            if (block >= warmUpBlocks)
+                times.seconds.push_back (seconds);
+
+            return true;
+        });
+    }
+
+    struct PoolCost
+    {
+        BlockTimes one, pool;
+
+        double ratio() const { return pool.median() / one.median(); }
+    };
+
+    struct PoolCosts
+    {
+        PoolCost plain, automated;
+        bool realTime = false;
+    };
+
+    /** One audio thread against the pool, without automation and with automatedId changed in
+        every block. All four run the same settled processor, so that where its buffers happen
+        to lie in memory cannot tell them apart, in rounds whose order turns, so that drift
+        meets them all alike. */
+    PoolCosts measurePoolCosts (int blockSize, const char* automatedId, int rounds)
+    {
+        const auto processor = settledProcessor (blockSize);
+        RealTimePool one (1), pool (hostPoolSize);
+        PoolCosts costs;
+        costs.realTime = one.hasRealTimePriority() && pool.hasRealTimePriority();
+
+        const std::function<void()> runs[]
+        {
+            [&] { timePooledBlocks (one, *processor, blockSize, nullptr, costs.plain.one); },
+            [&] { timePooledBlocks (pool, *processor, blockSize, nullptr, costs.plain.pool); },
+            [&] { timePooledBlocks (one, *processor, blockSize, automatedId, costs.automated.one); },
+            [&] { timePooledBlocks (pool, *processor, blockSize, automatedId, costs.automated.pool); }
+        };
+
+        for (int round = 0; round < rounds; ++round)
+            for (int i = 0; i < 4; ++i)
+                runs[(size_t) (round + i) % 4]();
+
+        return costs;
+    }
+
     struct ChangeLatency
     {
         double firstHeard, fullyIn;
     };
 
-    /** Wall-clock time from a source parameter change, made on another thread while an
-        audio thread plays in real time, to the first output sample that differs from an
-        unchanged twin (the new response starting to fade in), and to the end of the fade. */
-    ChangeLatency measureChangeLatency (int blockSize, int runs)
+    enum class ChangeDelivery
     {
+        otherThread,        // from a thread of its own (an editor's, a host's), one audio thread playing
+        insideBlockOnPool   // inside the block, on the pool thread that takes it, as VST3 hosts do
+    };
+
+    /** Wall-clock time from a source parameter change, while audio plays in real time, to the
+        first output sample that differs from an unchanged twin (the new response starting to
+        fade in), and to the end of the fade. */
+    ChangeLatency measureChangeLatency (int blockSize, int runs, ChangeDelivery delivery)
+    {
+        constexpr int changeBlock = 10;
+        const bool insideBlock = delivery == ChangeDelivery::insideBlockOnPool;
+        RealTimePool pool (insideBlock ? hostPoolSize : 1);
         std::vector<double> heard, full;
-        const auto blockDuration = std::chrono::duration<double> (blockSize / 48000.0);
 
         for (int run = 0; run < runs; ++run)
         {
@@ -260,20 +446,24 @@ namespace
             juce::AudioBuffer<float> a (2, blockSize), b (2, blockSize);
             juce::MidiBuffer midi;
 
-            std::atomic<bool> go { false };
             Clock::time_point changedAt;
-            std::thread automation ([&]
-            {
-                while (! go) {}
-                changedAt = Clock::now();
-                setRaw (*changed, ParameterSet::slotId (ParameterSet::ID::micAimX, 1), (float) (run % 2 == 0 ? 4 : -4));
-            });
-
-            auto next = Clock::now();
+            bool hasChanged = false;
             double firstHeard = -1.0;
 
-            for (int block = 0; block < (int) (3.0 / blockDuration.count()); ++block)
+            const auto change = [&]
             {
+                changedAt = Clock::now();
+                setRaw (*changed, ParameterSet::slotId (ParameterSet::ID::micAimX, 1), (float) (run % 2 == 0 ? 4 : -4));
+                hasChanged = true;
+            };
+
+            pool.run ((int) (3.0 * 48000.0 / blockSize), blockSize, [&] (int block)
+            {
+                if (insideBlock && block == changeBlock)
+                    change();
+
+                const bool listening = hasChanged;
+
                 for (int channel = 0; channel < 2; ++channel)
                     for (int i = 0; i < blockSize; ++i)
                         a.setSample (channel, i, 0.5f * (2.0f * random.nextFloat() - 1.0f));
@@ -282,11 +472,8 @@ namespace
                 changed->processBlock (a, midi);
                 twin->processBlock (b, midi);
 
-                if (block == 10)
-                {
-                    go = true;
-                    automation.join();
-                }
+                if (! insideBlock && block == changeBlock)
+                    std::thread (change).join();
 
                 float difference = 0.0f;
 
@@ -294,21 +481,14 @@ namespace
                     for (int i = 0; i < blockSize; ++i)
                         difference = std::max (difference, std::abs (a.getSample (channel, i) - b.getSample (channel, i)));
 
-                if (block > 10 && firstHeard < 0.0 && difference > 1.0e-5f)
+                if (listening && difference > 1.0e-5f)
                 {
                     firstHeard = std::chrono::duration<double> (Clock::now() - changedAt).count();
-                    break;
+                    return false;
                 }
 
-                next += std::chrono::duration_cast<Clock::duration> (blockDuration);
-                std::this_thread::sleep_until (next);
-            }
-
-            if (automation.joinable())
-            {
-                go = true;
-                automation.join();
-            }
+                return true;
+            });
 
             if (firstHeard >= 0.0)
             {
@@ -594,9 +774,10 @@ int main (int argc, char** argv)
             return std::exchange (engine.impulsePending, false);
         };
 
-        // This thread played audio, so the engine takes it for the audio thread and would only
-        // post a change made here: the change comes from another thread, as a user's or a
-        // host's does, and the time runs until the new response is handed over.
+        // This is JUCE's message thread, which bakes a change itself when the engine is free.
+        // The change comes from another thread, as a host's automation does: it is only
+        // recorded there and the engine's thread bakes. The time runs from the change until
+        // the new response is handed over.
         for (int run = 0; run < 41; ++run)
         {
             value = value == 40.0f ? 60.0f : 40.0f;
@@ -620,7 +801,8 @@ int main (int argc, char** argv)
         for (int run = 0; run < 21; ++run)
             loads.push_back (secondsOf ([&] { engine.loadImpulse (18, 0, codes[run % 2], "1"); }));
 
-        std::cout << "one bake after a parameter change (another thread, until handed over): median "
+        std::cout << "one bake after a parameter change on a thread other than the message thread, by the engine's\n"
+                     "thread, from the change until handed over: median "
                   << milliseconds (median (bakes)) << " of 41\n"
                   << "load one slot (read, unscramble, decode, then bake): median " << milliseconds (median (loads))
                   << " of 21\n\n";
@@ -648,10 +830,45 @@ int main (int argc, char** argv)
     }
 
     {
-        const auto latency = measureChangeLatency (128, 9);
-        std::cout << "\nsource parameter change (micAimX1) on another thread while audio plays in real time, 128-sample blocks:\n"
-                  << "  until the new response is first heard: median " << milliseconds (latency.firstHeard) << " of 9\n"
-                  << "  until it is fully faded in (+50 ms):   median " << milliseconds (latency.fullyIn) << " of 9\n";
+        constexpr int blockSize = 256, rounds = 8;
+        const auto costs = measurePoolCosts (blockSize, ParameterSet::ID::mix, rounds);
+        const auto& plain = costs.plain;
+        const auto& automated = costs.automated;
+
+        std::printf ("\nprocessBlock on a pool of %d audio threads taking the blocks in turn, against one thread:\n"
+                     "48 kHz stereo, %d-sample blocks handed out in real time, %d runs of 375 blocks per case on one\n"
+                     "settled processor, the cases in turn; timed on the thread from just before the block's\n"
+                     "parameter change (delivered there, right before processBlock, as VST3 hosts do) to the end\n"
+                     "of processBlock; median (worst) per block:\n",
+                     hostPoolSize, blockSize, rounds);
+
+        const auto print = [] (const char* what, const PoolCost& cost)
+        {
+            std::printf ("  %-32s one thread %s (%s), pool %s (%s), pool / one %.3f\n", what,
+                         microseconds (cost.one.median()).toRawUTF8(), microseconds (cost.one.worst()).toRawUTF8(),
+                         microseconds (cost.pool.median()).toRawUTF8(), microseconds (cost.pool.worst()).toRawUTF8(),
+                         cost.ratio());
+        };
+
+        print ("without automation:", plain);
+        print ("\"mix\" changed in every block:", automated);
+        std::printf ("  pool / one with automation, over pool / one without: %.3f (target at most 1.1)\n%s",
+                     automated.ratio() / plain.ratio(),
+                     costs.realTime ? "  (these audio threads, and those below, ran at real-time priority, SCHED_FIFO 70)\n"
+                                    : "  (the audio threads could not get real-time priority, which needs root or an rtprio limit)\n");
+    }
+
+    {
+        constexpr int runs = 9;
+        const auto elsewhere = measureChangeLatency (128, runs, ChangeDelivery::otherThread);
+        const auto onPool = measureChangeLatency (128, runs, ChangeDelivery::insideBlockOnPool);
+
+        std::printf ("\nsource parameter change (micAimX1) while audio plays in real time, 128-sample blocks, median of %d:\n"
+                     "  on another thread, one audio thread:  first heard %s, fully faded in (+50 ms) %s\n"
+                     "  inside the block on a pool of %d audio threads (on the thread taking it, as VST3 hosts do):\n"
+                     "                                        first heard %s, fully faded in (+50 ms) %s\n",
+                     runs, milliseconds (elsewhere.firstHeard).toRawUTF8(), milliseconds (elsewhere.fullyIn).toRawUTF8(),
+                     hostPoolSize, milliseconds (onPool.firstHeard).toRawUTF8(), milliseconds (onPool.fullyIn).toRawUTF8());
     }
 
     measureIdleWakeUps();
