@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cmath>
 
+#include <pthread.h>
+#include <sched.h>
 #include <semaphore.h>
 
 /** The engine's own thread: loads the slots whose source changed (and both, once, when
@@ -43,6 +45,11 @@ public:
 
     void run() override
     {
+        // Batch scheduling: woken by a host's audio thread that runs without real-time
+        // priority, this thread must not take that thread's CPU before the block is done.
+        const sched_param batch {};
+        pthread_setschedparam (pthread_self(), SCHED_BATCH, &batch);
+
         while (! threadShouldExit())
         {
             while (sem_wait (&wakeUps) != 0 && errno == EINTR) {}
