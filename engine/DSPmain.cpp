@@ -16,7 +16,14 @@
     the engine is built), and takes up requests that found the engine busy or came from a
     thread that may not bake (a bake allocates and takes the engine lock). It sleeps until
     someone posts such work and wakes it; a wake-up that comes while it works is kept and
-    runs it once more, so nothing posted is ever left lying. */
+    runs it once more, so nothing posted is ever left lying.
+
+    A round that finds work starts no sooner than workInterval after the last such round
+    ended: the convolution takes up a new response only once the fade into the one before
+    is over, so automation that moves in every block would otherwise have this thread bake
+    for every block, nearly all of it never heard. Work after a quiet spell starts at once,
+    the latest values are always carried out, and a bounce waiting for its block (or the
+    engine going away) cuts the wait short. */
 class DSPmain::BackgroundThread : public juce::Thread
 {
 public:
@@ -31,9 +38,13 @@ public:
     {
         signalThreadShouldExit();
         wake();
+        hurry();
         stopThread (30000);
         sem_destroy (&wakeUps);
     }
+
+    /** Ends a wait for the next round's turn; only callers that may wait call it. */
+    void hurry() const { turnCutShort.signal(); }
 
     /** Takes no lock and allocates nothing (a semaphore post), so that a host's audio thread
         may call it. Wake-ups given before the thread looks for work again count as one. */
@@ -54,6 +65,15 @@ public:
         {
             while (sem_wait (&wakeUps) != 0 && errno == EINTR) {}
 
+            if (threadShouldExit())
+                break;
+
+            // Wake-ups that come while this round waits for its turn are taken up by it.
+            const bool working = engine.hasWork();
+
+            if (working)
+                waitForTurn();
+
             // Cleared before looking for work: a wake-up from now on runs another round.
             wakePending = false;
 
@@ -71,15 +91,35 @@ public:
                 engine.finishAndUnlock (lock);
             }
 
+            if (working)
+                lastWorkEnded = juce::Time::getMillisecondCounterHiRes();
+
             engine.completedWork = reached;
             engine.roundDone.signal();
         }
     }
 
 private:
+    void waitForTurn()
+    {
+        const double due = lastWorkEnded + DSPmain::workIntervalMs;
+
+        while (! threadShouldExit() && engine.hurryingCallers.load() == 0)
+        {
+            const double now = juce::Time::getMillisecondCounterHiRes();
+
+            if (now >= due)
+                break;
+
+            turnCutShort.wait ((int) std::ceil (due - now));
+        }
+    }
+
     DSPmain& engine;
     sem_t wakeUps;
     std::atomic<bool> wakePending { false };
+    juce::WaitableEvent turnCutShort;
+    double lastWorkEnded = -1.0e9;   // only this thread reads and writes it
 };
 
 DSPmain::DSPmain (juce::AudioProcessorValueTreeState& tree,
@@ -384,6 +424,11 @@ bool DSPmain::hasRequests() const noexcept
     return preparationRequested.load() || requestedChanges.load() != 0;
 }
 
+bool DSPmain::hasWork() const noexcept
+{
+    return reloadMarks.load() != 0 || hasRequests();
+}
+
 void DSPmain::applyRequests()
 {
     if (preparationRequested.exchange (false))
@@ -563,7 +608,14 @@ void DSPmain::waitForPostedWork()
     const auto ticket = postedWork.load();
     const auto giveUpAt = juce::Time::getMillisecondCounter() + 10000;
 
+    // A bounce takes every change up in its own block: the engine's thread does not wait for
+    // its turn meanwhile.
+    ++hurryingCallers;
+    backgroundThread->hurry();
+
     // Signed, so that the counts may wrap.
     while ((std::int32_t) (completedWork.load() - ticket) < 0 && juce::Time::getMillisecondCounter() < giveUpAt)
         roundDone.wait (10);
+
+    --hurryingCallers;
 }

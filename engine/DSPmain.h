@@ -28,7 +28,9 @@
     Both slots are loaded by the background thread as soon as the engine exists, and
     a slot follows its cabinet, microphone, position and offset parameters however
     they change: a change only marks the slot, and the background thread reloads it
-    from the latest values when they differ from what it last loaded. The bake runs
+    from the latest values when they differ from what it last loaded. Under automation
+    that moves in every block the background thread works no more often than once per
+    workIntervalMs (see BackgroundThread). The bake runs
     at the responses' own rate and needs no audio device: an engine that is never
     prepared still bakes, so the export works without one. The background thread
     sleeps until one of these is posted.
@@ -68,8 +70,17 @@ public:
 
     /** For a host rendering offline: returns once the background thread has done the
         work posted so far (the first loads, changes handed over with this block), or
-        after a few seconds at most. */
+        after a few seconds at most. The background thread does not wait for its turn
+        meanwhile. */
     void waitForPostedWork();
+
+    /** The least time from the end of one round of the background thread's loads and bakes
+        to the start of the next: the convolution's fade from one response into the next.
+        Responses baked more often are never heard. */
+    static constexpr double workIntervalMs = 50.0;
+
+    /** How many responses have been handed over to the audio callback so far. */
+    std::uint32_t bakeCount() const noexcept { return bakesHandedOver.load (std::memory_order_relaxed); }
 
     /** Loads one response into a slot ("1" is slot 1, any other text slot 2)
         and bakes. Waits for a load or bake running on another thread. */
@@ -217,6 +228,7 @@ private:
     void wakeBackgroundThread();
     void finishAndUnlock (EngineLock&);
     bool hasRequests() const noexcept;
+    bool hasWork() const noexcept;
     void applyRequests();
 
     void applyPreparation (const juce::dsp::ProcessSpec&);
@@ -259,6 +271,9 @@ private:
     // when its last round began, once that round is over.
     std::atomic<std::uint32_t> postedWork { 0 }, completedWork { 0 };
     juce::WaitableEvent roundDone;
+    // Offline blocks waiting for the background thread: it then takes its turn at once.
+    std::atomic<int> hurryingCallers { 0 };
+    std::atomic<std::uint32_t> bakesHandedOver { 0 };
 
     // The audio callback's side of the convolution (and the preparing thread's).
     juce::dsp::Convolution queueFlusher { juce::dsp::Convolution::Latency { 0 }, convolutionQueue };

@@ -142,5 +142,7 @@ void DSPmain::bakeWhileLocked()
         impulsePending = true;
     }
 
+    bakesHandedOver.fetch_add (1, std::memory_order_relaxed);
+
     // A response that was never picked up is freed here, outside the lock.
 }

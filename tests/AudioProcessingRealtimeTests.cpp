@@ -12,6 +12,8 @@
 #include "engine/ParameterSet.h"
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace
 {
@@ -268,6 +270,76 @@ TEST (AudioThreads, ASingleThreadThatNeverProcessedBeforeNeverTouchesTheHeapOrTh
 {
     AudioThreadPool thread (1);
     automateEveryParameterInEveryBlock (thread);
+}
+
+// A DAW's automation that swings in every block, handed over on the audio thread as VST3
+// hosts do: the engine's thread works no more often than once per fade of the convolution
+// (more would never be heard), and carries the last values out by itself once it stops.
+TEST (AudioThreads, AutomationMovingInEveryBlockIsBakedAtMostOncePerIntervalAndEndsOnItsLastValue)
+{
+    constexpr int blockSize = 64, numBlocks = 3 * 48000 / blockSize;
+
+    struct Case
+    {
+        const char* id;
+        float swingA, swingB, last;
+    };
+
+    for (const auto& c : { Case { "mix", 20.0f, 80.0f, 35.0f }, Case { "micAimX1", -2.0f, 3.0f, 1.0f } })
+    {
+        SCOPED_TRACE (c.id);
+        ProcessorTestRig rig (true);
+        auto& processor = *rig.processor;
+        auto& engine = *processor.dspMain;
+        rig.prepare (48000.0, blockSize);
+        ASSERT_TRUE (rig.waitForResponse (blockSize));
+        DSPmainTestAccess::holdWhenIdle (engine);
+
+        auto* parameter = processor.parameterTree.getParameter (c.id);
+        ASSERT_NE (parameter, nullptr);
+        const float swing[] { parameter->convertTo0to1 (c.swingA), parameter->convertTo0to1 (c.swingB) };
+        const float last = parameter->convertTo0to1 (c.last);
+
+        const auto bakesBefore = engine.bakeCount();
+        const auto started = std::chrono::steady_clock::now();
+
+        // Blocks handed out at their real-time deadlines.
+        std::thread ([&]
+        {
+            juce::AudioBuffer<float> buffer (2, blockSize);
+            juce::MidiBuffer midi;
+            auto deadline = std::chrono::steady_clock::now();
+            const auto period = std::chrono::microseconds (1000000 * blockSize / 48000);
+
+            for (int block = 0; block < numBlocks; ++block)
+            {
+                parameter->setValueNotifyingHost (block == numBlocks - 1 ? last : swing[block % 2]);
+                buffer.clear();
+                processor.processBlock (buffer, midi);
+                deadline += period;
+                std::this_thread::sleep_until (deadline);
+            }
+        }).join();
+
+        const auto bakes = (int) (engine.bakeCount() - bakesBefore);
+        const double elapsedMs = std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - started).count();
+
+        // The first change after the quiet spell is baked at once, each later round waits.
+        EXPECT_LE (bakes, (int) (elapsedMs / DSPmain::workIntervalMs) + 2) << "in " << elapsedMs << " ms";
+        EXPECT_GE (bakes, 2) << "the sound follows the automation while it plays";
+
+        // Nothing hurries the engine's thread here: it takes up the last value by itself.
+        DSPmainTestAccess::holdWhenIdle (engine);
+
+        ProcessorTestRig reference (true);
+        setParameter (reference.processor->parameterTree, c.id, c.last);
+        reference.prepare (48000.0, blockSize);
+        const auto expected = responseProbe::offlineProbe (*reference.processor, blockSize);
+        ASSERT_TRUE (responseProbe::ringsOnAfterTheBurst (expected));
+
+        EXPECT_TRUE (responseProbe::sameWithinRounding (responseProbe::offlineProbe (processor, blockSize), expected))
+            << "the last value is heard";
+    }
 }
 
 // The archive holds slot 1's entry, but it is no audio: the audio threads never read it, and

@@ -60,7 +60,7 @@ namespace
         void rebuildLatest()
         {
             takePending();
-            engine->rebuildImpulse();
+            rebuild();
         }
     };
 
@@ -175,6 +175,7 @@ TEST (DSPmainBake, ExportCopyIsTheLeftChannelOfTheHandedOffResponse)
     BakeRig rig;
     const auto baked = rig.bakeWith ({ { slotId (ID::pan, 2), -30.0f } });
 
+    const auto idle = rig.idle();
     ASSERT_EQ (rig.engine->combinedImpulseCopy.getNumChannels(), 1);
     EXPECT_EQ (maxAbsDifference (channelOf (rig.engine->combinedImpulseCopy, 0), channelOf (baked, 0)), 0.0f);
 }
@@ -243,7 +244,7 @@ TEST (DSPmainBake, BakesWithoutEverBeingPreparedAndAPrepareDoesNotBake)
     rig.prepare (2, 44100.0, 64);
     EXPECT_EQ (rig.takePending().getNumSamples(), 0) << "a prepare does not bake";
 
-    rig.engine->rebuildImpulse();
+    rig.rebuild();
     const auto afterPrepare = rig.takePending();
     ASSERT_EQ (afterPrepare.getNumSamples(), 9644);
     EXPECT_LT (maxAbsDifference (channelOf (afterPrepare, 0), channelOf (baked, 0)), tolerance)

@@ -57,7 +57,7 @@ TEST (DSPmainConcurrency, ChangesAndPreparesMetByABusyEngineAreCarriedOutBeforeI
 
     EXPECT_TRUE (finishesWhileTheEngineIsBusy ([&] { setParameter (rig.host.tree, slotId (ID::offset, 1), 100.0f); }));
     EXPECT_TRUE (finishesWhileTheEngineIsBusy ([&] { setParameter (rig.host.tree, ID::wowfx, 1.0f); }));
-    EXPECT_TRUE (finishesWhileTheEngineIsBusy ([&] { rig.prepare (2); }));
+    EXPECT_TRUE (finishesWhileTheEngineIsBusy ([&] { rig.engine->prepare ({ 48000.0, 512, 2 }); }));
     EXPECT_EQ (rig.engine->slotOffsetSamples[0], 0);
     EXPECT_EQ (rig.engine->numChannels, 1);
 
@@ -117,7 +117,8 @@ TEST (DSPmainConcurrency, AStreamOfChangesCannotKeepTheAudioThreadBaking)
     for (int round = 0; round < 20; ++round)
     {
         EXPECT_TRUE (finishesWhileTheEngineIsBusy ([&] { rig.engine->loadSlot (1); })) << round;
-        EXPECT_TRUE (finishesWhileTheEngineIsBusy ([&] { rig.prepare (2, 48000.0, 64 + round); })) << round;
+        EXPECT_TRUE (finishesWhileTheEngineIsBusy ([&] { rig.engine->prepare ({ 48000.0, (juce::uint32) (64 + round), 2 }); }))
+            << round;
     }
 
     running = false;
@@ -131,7 +132,7 @@ TEST (DSPmainConcurrency, PrepareForAnEmptyBlockSizeLeavesAWorkingConvolution)
     rig.fillSlot (1, testResponse());
     rig.fillSlot (2, testResponse());
     rig.prepare (2, 48000.0, 0);
-    rig.engine->rebuildImpulse();
+    rig.rebuild();
 
     auto pending = rig.takePending();
     ASSERT_EQ (pending.getNumSamples(), 9644);
@@ -227,9 +228,11 @@ TEST (DSPmainConcurrency, LoadsChangesAndAudioOnSeveralThreadsEndInTheLatestSett
     DSPmainTestAccess::settle (*processor.dspMain);
     processor.dspMain->rebuildImpulse();
     const auto expected = reference.takePending();
-    const auto& actual = processor.dspMain->combinedImpulseCopy;
     ASSERT_EQ (expected.getNumSamples(), 9644);
 
+    // The engine's thread may still be at its last round, which leaves the bake to it.
+    const auto idle = DSPmainTestAccess::holdWhenIdle (*processor.dspMain);
+    const auto& actual = processor.dspMain->combinedImpulseCopy;
     const auto peak = expected.getMagnitude (0, 0, 9644);
     EXPECT_LT (maxAbsDifference (channelOf (actual, 0), channelOf (expected, 0)), 1.0e-3f * juce::jmax (peak, 1.0e-3f));
 }

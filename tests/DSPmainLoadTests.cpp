@@ -107,14 +107,19 @@ TEST (DSPmainLoad, LoadSlotFindsTheEntryOfTheSlotsPosition)
     for (int i = 0; i < 3; ++i)
         entries.push_back (entryFor (codes[i], std::vector<float> (10, 0.1f * (float) (i + 1))));
 
-    rig.installArchive (cabinet, microphone, entries);
+    // Set while the library lacks the cabinet: the slot's own reloads find nothing, so
+    // only the asked-for load below can fill it.
     rig.setSlot (ID::cabinets, 2, (float) cabinet);
     rig.setSlot (ID::microphones, 2, (float) microphone);
     rig.setSlot (ID::micAimX, 2, -3.0f);
     rig.setSlot (ID::micAimZ, 2, -1.0f);
     rig.setSlot (ID::micDegree, 2, 2.0f);
+    ASSERT_FALSE (rig.engine->slotLoaded[1]);
+    rig.installArchive (cabinet, microphone, entries);
 
+    // Only marks the slot for the engine's thread: go on once that has loaded it.
     rig.engine->loadSlot (2);
+    rig.idle();
 
     EXPECT_FALSE (rig.engine->slotLoaded[0]);
     ASSERT_TRUE (rig.engine->slotLoaded[1]);

@@ -132,6 +132,8 @@ TEST (DSPmainParameters, PrepareCachesValuesSetBeforeTheEngineExisted)
     DSPmain engine (host.tree, names, entries, folder, inDefault);
     engine.prepare ({ 44100.0, 256, 2 });
 
+    // A prepare that found the engine's thread at its first loads is left to that thread.
+    const auto idle = DSPmainTestAccess::holdWhenIdle (engine);
     EXPECT_EQ (engine.slotOffsetSamples[1], 22);
     EXPECT_NEAR (engine.trebleGain, 1.773f, 1.0e-4f);
     EXPECT_TRUE (engine.listenMode);
@@ -211,6 +213,7 @@ TEST (DSPmainParameters, EveryChangeBakesIncludingUntrackedIdentifiers)
     EXPECT_EQ (rig.engine->slotOffsetSamples[0], 13);
 
     rig.engine->parameterChanged ("notTracked", 0.0f);
+    rig.idle();
     EXPECT_GT (rig.takePending().getNumSamples(), 0);
 }
 

@@ -242,6 +242,10 @@ TEST (Editor, TimerFeedsTheMetersFromTheLevels)
     auto& processor = *rig.processor;
     auto& engine = *processor.dspMain;
 
+    // A preparation or bake that found the engine busy is left to its thread, which would
+    // write the slots' peaks and shares over the ones set below.
+    DSPmainTestAccess::holdWhenIdle (engine);
+
     struct Case { float input, peak, bypassGain, mixShare, output; };
 
     for (const auto& c : { Case { 0.0005f, 1.0f, 1.0f, 1.0f, -100.0f }, Case { 1.0f, 1.0f, 0.0f, 1.0f, -3.0f },

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DSPmainTestAccess.h"
 #include "GuiTestRig.h"
 #include "TestHelpers.h"
 
@@ -171,6 +172,7 @@ struct EditorRig
         }
 
         reference->dspMain->loadImpulse (cabinet, microphone, MicPositionCode::fromSteps (x, z, angle), "1");
+        const auto held = DSPmainTestAccess::hold (*reference->dspMain);
         const auto& buffer = reference->dspMain->slotImpulse[0];
         return std::vector<float> (buffer.getReadPointer (0), buffer.getReadPointer (0) + buffer.getNumSamples());
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TestHelpers.h"
+#include "DSPmainTestAccess.h"
 #include "NullProcessor.h"
 #include "TestImpulseArchive.h"
 
@@ -10,37 +11,7 @@
 #include "engine/PluginAudioProcessor.h"
 
 #include <mutex>
-#include <thread>
 #include <vector>
-
-/** Holds the engine lock the way a load or bake on another thread does. */
-struct DSPmainTestAccess
-{
-    static std::unique_lock<std::mutex> hold (DSPmain& engine) { return std::unique_lock<std::mutex> (engine.engineLock); }
-    static void finish (DSPmain& engine, std::unique_lock<std::mutex>& lock) { engine.finishAndUnlock (lock); }
-
-    /** The engine held once no reload or request is left. */
-    static std::unique_lock<std::mutex> holdWhenIdle (DSPmain& engine)
-    {
-        for (;;)
-        {
-            auto lock = hold (engine);
-
-            if (engine.reloadMarks.load() == 0 && ! engine.hasRequests())
-                return lock;
-
-            lock.unlock();
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
-        }
-    }
-
-    /** Waits for whatever runs, then carries out what is left. */
-    static void settle (DSPmain& engine)
-    {
-        auto lock = hold (engine);
-        finish (engine, lock);
-    }
-};
 
 /** Holds a parameter tree of the real layout without the rest of the processor. */
 class ParameterHost : public NullProcessor
@@ -111,14 +82,29 @@ struct EngineTestRig
 
     void setSlot (const char* base, int slot, float rawValue) { set (ParameterSet::slotId (base, slot), rawValue); }
 
+    /** Prepares and returns once the engine has taken the preparation up: one that found the
+        engine busy is left to its thread. Tests of a busy engine call engine->prepare. */
     void prepare (int channels = 2, double sampleRate = 48000.0, int blockSize = 512)
     {
         engine->prepare ({ sampleRate, (juce::uint32) blockSize, (juce::uint32) channels });
+        idle();
     }
+
+    /** Asks for a bake and returns once it is handed over, wherever it ran. */
+    void rebuild()
+    {
+        engine->rebuildImpulse();
+        idle();
+    }
+
+    /** The engine held once it has done all it was asked (loads, reloads, bakes): read what
+        its thread writes while holding this. */
+    std::unique_lock<std::mutex> idle() { return DSPmainTestAccess::holdWhenIdle (*engine); }
 
     /** Puts a response straight into a slot, as a successful load would. */
     void fillSlot (int slot, const std::vector<float>& samples)
     {
+        const auto held = idle();
         auto& buffer = engine->slotImpulse[slot - 1];
         buffer.setSize (1, irLength);
         buffer.clear();
@@ -135,6 +121,8 @@ struct EngineTestRig
         const auto archive = irFolder.getChildFile (inDefaultArchive ? juce::String ("DEFAULT.cab") : folderName + ".cab");
         TestImpulseArchive::write (archive, folderName, CabinetTable::microphoneName (microphone), entries);
 
+        // The engine's thread reads the tables while it loads.
+        const auto held = idle();
         auto& names = positionEntryNames.getReference (cabinet).getReference (microphone);
 
         for (int i = 0; i < (int) entries.size(); ++i)
@@ -145,8 +133,10 @@ struct EngineTestRig
         return archive;
     }
 
+    /** What a slot holds, read under the engine lock (a reload may still be running). */
     std::vector<float> slotSamples (int slot) const
     {
+        const auto held = DSPmainTestAccess::hold (*engine);
         const auto& buffer = engine->slotImpulse[slot - 1];
 
         if (buffer.getNumChannels() == 0)

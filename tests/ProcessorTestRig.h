@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DSPmainTestAccess.h"
 #include "TestHelpers.h"
 
 #include "tools/irlibrary/LibraryWriter.h"
@@ -67,20 +68,28 @@ struct ProcessorTestRig
         return buffer;
     }
 
-    /** Puts the same response straight into both slots and bakes, as two loads would. */
+    /** Puts the same response straight into both slots and bakes, as two loads would;
+        returns once the new response is handed over. */
     void fillSlots (const std::vector<float>& response)
     {
         auto& engine = *processor->dspMain;
 
-        for (int slot = 0; slot < 2; ++slot)
         {
-            engine.slotImpulse[slot].setSize (1, engine.irLength);
-            engine.slotImpulse[slot].clear();
-            engine.slotImpulse[slot].copyFrom (0, 0, response.data(), (int) response.size());
-            engine.slotLoaded[slot] = true;
+            // The engine's thread may still be at a round of its own (the first loads, a prepare).
+            const auto idle = DSPmainTestAccess::holdWhenIdle (engine);
+
+            for (int slot = 0; slot < 2; ++slot)
+            {
+                engine.slotImpulse[slot].setSize (1, engine.irLength);
+                engine.slotImpulse[slot].clear();
+                engine.slotImpulse[slot].copyFrom (0, 0, response.data(), (int) response.size());
+                engine.slotLoaded[slot] = true;
+            }
         }
 
+        // A busy engine leaves the bake to its thread.
         engine.rebuildImpulse();
+        DSPmainTestAccess::holdWhenIdle (engine);
     }
 
     /** The convolution builds a new response on its own thread and fades it in over 50 ms

@@ -101,26 +101,18 @@ namespace responseProbe
         return true;
     }
 
-    /** The answer once the processor's response is in: two probes a while apart agree, and
-        they ring on after the burst (a busy machine may not have built the convolution's
-        first response yet, which passes the burst on as it is). Empty when that never
-        happens within 20 s. */
+    /** The answer of the settings made so far, once the processor's response is in: rendered
+        offline, so that every block first waits for the engine's work posted before it (a
+        reload or bake that the engine's thread may still have to take up) and the convolution
+        builds the response at once. Empty when it does not ring on after the burst (no
+        response at all). */
     inline std::vector<float> settledProbe (juce::AudioProcessor& processor, int blockSize)
     {
-        const auto deadline = juce::Time::getMillisecondCounter() + 20000;
-        auto answer = probe (processor, blockSize);
+        auto answer = offlineProbe (processor, blockSize);
 
-        while (juce::Time::getMillisecondCounter() < deadline)
-        {
-            juce::Thread::sleep (30);
-            auto next = probe (processor, blockSize);
+        if (! ringsOnAfterTheBurst (answer))
+            return {};
 
-            if (sameWithinRounding (next, answer) && ringsOnAfterTheBurst (answer))
-                return answer;
-
-            answer = std::move (next);
-        }
-
-        return {};
+        return answer;
     }
 }

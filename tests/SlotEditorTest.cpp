@@ -385,19 +385,34 @@ TEST (SlotEditor, SwapShowsTheSimplifiedViewAndPlacesTheMicrophoneOnlyForTheUser
     EXPECT_EQ (rig.rawInt (xId), positions[easy][0]);
     EXPECT_EQ (rig.rawInt (angleId), positions[easy][1]);
 
-    // Hovering over the toggle changes nothing and reloads nothing.
-    rig.processor->dspMain->slotImpulse[0].clear();
+    // Hovering over the toggle changes nothing and reloads nothing. The drag's position
+    // changes are reloaded on the engine's thread: the slot is cleared once that is over.
+    {
+        const auto idle = DSPmainTestAccess::holdWhenIdle (*rig.processor->dspMain);
+        rig.processor->dspMain->slotImpulse[0].clear();
+    }
+
+    const auto peakOfSlot1 = [&rig]
+    {
+        float peak = 0.0f;
+
+        for (auto sample : rig.slotResponse (0))
+            peak = juce::jmax (peak, std::abs (sample));
+
+        return peak;
+    };
+
     rig.mouse.move (*slot.easyMode->swapToggle->button, { 3.0f, 3.0f });
     rig.mouse.move (*slot.easyMode->swapToggle->button, { 5.0f, 4.0f });
     gui::pumpPending();
-    EXPECT_EQ (rig.processor->dspMain->slotImpulse[0].getMagnitude (0, rig.processor->dspMain->irLength), 0.0f);
+    EXPECT_EQ (peakOfSlot1(), 0.0f);
 
     // Off through the simplified view's own toggle: hidden, and the slot reloads.
     rig.mouse.click (*slot.easyMode->swapToggle->button);
     gui::pumpPending();
     EXPECT_FALSE (slot.easyMode->isVisible());
     EXPECT_FALSE (slot.easyOverlay->isVisible());
-    EXPECT_GT (rig.processor->dspMain->slotImpulse[0].getMagnitude (0, rig.processor->dspMain->irLength), 0.0f);
+    EXPECT_GT (peakOfSlot1(), 0.0f);
 
     // Switched on by a host: shown, and the microphone stays where it is.
     rig.automate (xId, -4.0f);

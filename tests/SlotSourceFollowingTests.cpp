@@ -56,26 +56,14 @@ namespace
 
     using responseProbe::sameWithinRounding;
 
-    void processSilence (PluginAudioProcessor& processor, int numSamples)
-    {
-        responseProbe::processSilence (processor, blockSize, numSamples);
-    }
-
     std::vector<float> probe (PluginAudioProcessor& processor) { return responseProbe::probe (processor, blockSize); }
 
-    /** The answer of an instance once its first response is in. */
+    /** The answer of an instance once its response of the settings made so far is in. */
     std::vector<float> settledProbe (PluginAudioProcessor& processor)
     {
-        const auto deadline = juce::Time::getMillisecondCounter() + 20000;
-
-        while (processor.dspMain->convolution.getCurrentIRSize() != 9644 && juce::Time::getMillisecondCounter() < deadline)
-        {
-            processSilence (processor, blockSize);
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
-        }
-
-        EXPECT_EQ (processor.dspMain->convolution.getCurrentIRSize(), 9644);
-        return probe (processor);
+        auto answer = responseProbe::settledProbe (processor, blockSize);
+        EXPECT_FALSE (answer.empty()) << "the response never came";
+        return answer;
     }
 
     /** Noise through the processor on a thread of its own, as a host's audio callback. */
