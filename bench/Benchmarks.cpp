@@ -1,10 +1,12 @@
 // BrimvaultBench: what the plug-in costs, measured side by side in one run.
 //
-//   BrimvaultBench [--library-root FOLDER]
+//   BrimvaultBench [--library-root FOLDER] [--only GROUP,...]
 //
 // Without an argument the full library (35 cabinets x 12 microphones x 117
 // positions, about 0.6 GB) is generated into a temporary folder and removed at
 // the end; with --library-root it is generated there once and reused by later runs.
+// --only runs just the named groups of rows (construct, editor, bake, block,
+// sliced, pool, heard, idle, cores).
 
 #include "tools/irlibrary/LibraryWriter.h"
 #include "engine/CabinetTable.h"
@@ -23,6 +25,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -680,6 +683,78 @@ namespace
                      "(JUCE's convolution loader polls every 10 ms)\n",
                      seconds, engine, others);
     }
+
+    double processCpuSeconds()
+    {
+        timespec now {};
+        ::clock_gettime (CLOCK_PROCESS_CPUTIME_ID, &now);
+        return (double) now.tv_sec + (double) now.tv_nsec * 1.0e-9;
+    }
+
+    /** CPU time so far of the threads of this process with that name (from the scheduler's count). */
+    double threadCpuSeconds (const juce::String& name)
+    {
+        double seconds = 0.0;
+
+        for (const auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
+            if (task.getChildFile ("comm").loadFileAsString().trim() == name)
+                seconds += (double) task.getChildFile ("schedstat").loadFileAsString().upToFirstOccurrenceOf (" ", false, false)
+                                        .getLargeIntValue() * 1.0e-9;
+
+        return seconds;
+    }
+
+    struct CoresUsed
+    {
+        double process = 0.0, engineThread = 0.0;
+    };
+
+    /** Cores the whole process uses (its CPU time over wall time) while one audio thread plays
+        64-sample blocks of noise in real time for about 4 s, each block handed out at its
+        deadline; with automatedId set, that thread sets it to the next of values, in turn,
+        right before every processBlock, as a VST3 host delivers automation. */
+    CoresUsed measureCoresUsed (PluginAudioProcessor& processor, const char* automatedId, const std::vector<float>& values)
+    {
+        constexpr int blockSize = 64, numBlocks = 3000;
+        const auto noise = noiseSecond();
+        const int blocksPerNoise = noise.getNumSamples() / blockSize;
+        CoresUsed used;
+
+        std::thread audio ([&]
+        {
+            juce::ScopedNoDenormals noDenormals;
+            juce::AudioBuffer<float> buffer (2, blockSize);
+            juce::MidiBuffer midi;
+            const auto blockDuration = std::chrono::duration_cast<Clock::duration> (std::chrono::duration<double> (blockSize / 48000.0));
+
+            const auto engineBefore = threadCpuSeconds ("Brimvault IRs");
+            const auto cpuBefore = processCpuSeconds();
+            const auto start = Clock::now();
+            auto next = start;
+
+            for (int block = 0; block < numBlocks; ++block)
+            {
+                std::this_thread::sleep_until (next);
+                fill (buffer, noise, (block % blocksPerNoise) * blockSize);
+
+                if (automatedId != nullptr)
+                    setRaw (processor, automatedId, values[(size_t) block % values.size()]);
+
+                processor.processBlock (buffer, midi);
+                next += blockDuration;
+            }
+
+            const auto wall = std::chrono::duration<double> (Clock::now() - start).count();
+            used.process = (processCpuSeconds() - cpuBefore) / wall;
+            used.engineThread = (threadCpuSeconds ("Brimvault IRs") - engineBefore) / wall;
+        });
+
+        sched_param priority {};
+        priority.sched_priority = 70;
+        pthread_setschedparam (audio.native_handle(), SCHED_FIFO, &priority);
+        audio.join();
+        return used;
+    }
 }
 
 int main (int argc, char** argv)
@@ -688,6 +763,7 @@ int main (int argc, char** argv)
 
     juce::File root;
     bool temporaryRoot = true;
+    juce::StringArray only;
 
     for (int i = 1; i < argc; ++i)
     {
@@ -698,9 +774,14 @@ int main (int argc, char** argv)
             root = juce::File::getCurrentWorkingDirectory().getChildFile (argv[++i]);
             temporaryRoot = false;
         }
+        else if (arg == "--only" && i + 1 < argc)
+        {
+            only.addTokens (argv[++i], ",", {});
+        }
         else
         {
-            std::cout << "Usage: BrimvaultBench [--library-root FOLDER]\n";
+            std::cout << "Usage: BrimvaultBench [--library-root FOLDER] [--only GROUP,...]\n"
+                         "groups: construct, editor, bake, block, sliced, pool, heard, idle, cores\n";
             return arg == "--help" ? 0 : 1;
         }
     }
@@ -711,6 +792,7 @@ int main (int argc, char** argv)
 
     ::setenv (DataFolders::rootVariable, root.getFullPathName().toRawUTF8(), 1);
     const auto irFolder = irFolderBelow (root);
+    const auto wanted = [&only] (const char* group) { return only.isEmpty() || only.contains (group); };
 
     std::cout << "Brimvault benchmark\n"
               << "machine: " << juce::SystemStats::getCpuModel() << ", " << juce::SystemStats::getNumCpus()
@@ -740,6 +822,7 @@ int main (int argc, char** argv)
 
     // The first instance of a process reads the directory of every archive; later ones
     // share its scan while the library folder is unchanged.
+    if (wanted ("construct"))
     {
         std::vector<double> first, later;
 
@@ -757,8 +840,10 @@ int main (int argc, char** argv)
     }
 
     // The first editor of the process finds no artwork decoded (no editor was opened above).
-    measureEditor();
+    if (wanted ("editor"))
+        measureEditor();
 
+    if (wanted ("bake"))
     {
         PluginAudioProcessor processor;
         processor.prepareToPlay (48000.0, 512);
@@ -777,11 +862,13 @@ int main (int argc, char** argv)
         // This is JUCE's message thread, which bakes a change itself when the engine is free.
         // The change comes from another thread, as a host's automation does: it is only
         // recorded there and the engine's thread bakes. The time runs from the change until
-        // the new response is handed over.
+        // the new response is handed over. Each change comes after a quiet spell, which the
+        // engine's thread takes up at once (a change soon after its last round waits its turn).
         for (int run = 0; run < 41; ++run)
         {
             value = value == 40.0f ? 60.0f : 40.0f;
             takeHandedOver();
+            std::this_thread::sleep_for (std::chrono::duration<double, std::milli> (DSPmain::workIntervalMs + 10.0));
 
             std::thread changer ([&]
             {
@@ -801,34 +888,41 @@ int main (int argc, char** argv)
         for (int run = 0; run < 21; ++run)
             loads.push_back (secondsOf ([&] { engine.loadImpulse (18, 0, codes[run % 2], "1"); }));
 
-        std::cout << "one bake after a parameter change on a thread other than the message thread, by the engine's\n"
-                     "thread, from the change until handed over: median "
+        std::cout << "one bake after a parameter change on a thread other than the message thread after a quiet\n"
+                     "spell, by the engine's thread, from the change until handed over: median "
                   << milliseconds (median (bakes)) << " of 41\n"
                   << "load one slot (read, unscramble, decode, then bake): median " << milliseconds (median (loads))
                   << " of 21\n\n";
     }
 
-    std::cout << "processBlock against a bare juce::dsp::Convolution with the same 2 x 9644 response,\n"
-                 "48 kHz stereo, median per block of 25 rounds of 1 s of audio each:\n";
-
-    for (const int blockSize : { 64, 128, 512 })
+    if (wanted ("block"))
     {
-        const auto cost = measureBlockCost (blockSize);
-        std::printf ("  %4d samples: processBlock %s, bare convolution %s, ratio %.3f\n", blockSize,
-                     microseconds (cost.plugin).toRawUTF8(), microseconds (cost.bare).toRawUTF8(), cost.plugin / cost.bare);
+        std::cout << "processBlock against a bare juce::dsp::Convolution with the same 2 x 9644 response,\n"
+                     "48 kHz stereo, median per block of 25 rounds of 1 s of audio each:\n";
+
+        for (const int blockSize : { 64, 128, 512 })
+        {
+            const auto cost = measureBlockCost (blockSize);
+            std::printf ("  %4d samples: processBlock %s, bare convolution %s, ratio %.3f\n", blockSize,
+                         microseconds (cost.plugin).toRawUTF8(), microseconds (cost.bare).toRawUTF8(), cost.plugin / cost.bare);
+        }
     }
 
-    std::cout << "\nprocessBlock cost per sample when prepared for 1024 samples and called with smaller blocks,\n"
-                 "against prepared for the block size itself (median of 15 rounds of 1 s of audio):\n";
-
-    for (const int calledSize : { 16, 64, 128, 512 })
+    if (wanted ("sliced"))
     {
-        const auto sliced = costPerSample (1024, calledSize);
-        const auto matched = costPerSample (calledSize, calledSize);
-        std::printf ("  %4d-sample blocks: prepared 1024 %.1f ns/sample, prepared %d %.1f ns/sample, ratio %.2f\n",
-                     calledSize, sliced * 1.0e9, calledSize, matched * 1.0e9, sliced / matched);
+        std::cout << "\nprocessBlock cost per sample when prepared for 1024 samples and called with smaller blocks,\n"
+                     "against prepared for the block size itself (median of 15 rounds of 1 s of audio):\n";
+
+        for (const int calledSize : { 16, 64, 128, 512 })
+        {
+            const auto sliced = costPerSample (1024, calledSize);
+            const auto matched = costPerSample (calledSize, calledSize);
+            std::printf ("  %4d-sample blocks: prepared 1024 %.1f ns/sample, prepared %d %.1f ns/sample, ratio %.2f\n",
+                         calledSize, sliced * 1.0e9, calledSize, matched * 1.0e9, sliced / matched);
+        }
     }
 
+    if (wanted ("pool"))
     {
         constexpr int blockSize = 256, rounds = 8;
         const auto costs = measurePoolCosts (blockSize, ParameterSet::ID::mix, rounds);
@@ -858,6 +952,7 @@ int main (int argc, char** argv)
                                     : "  (the audio threads could not get real-time priority, which needs root or an rtprio limit)\n");
     }
 
+    if (wanted ("heard"))
     {
         constexpr int runs = 9;
         const auto elsewhere = measureChangeLatency (128, runs, ChangeDelivery::otherThread);
@@ -871,7 +966,47 @@ int main (int argc, char** argv)
                      hostPoolSize, milliseconds (onPool.firstHeard).toRawUTF8(), milliseconds (onPool.fullyIn).toRawUTF8());
     }
 
-    measureIdleWakeUps();
+    if (wanted ("idle"))
+        measureIdleWakeUps();
+
+    // One instance only, and nothing else of the bench running: the process's CPU time is the
+    // instance's (with JUCE's convolution loader, which polls every 10 ms, in both figures).
+    if (wanted ("cores"))
+    {
+        // Two values in turn, as swinging automation; the sweep also moves the place further in
+        // every block, so that no later reload finds the place it loaded last.
+        std::vector<float> sweep;
+
+        for (int x = -6; x < 6; ++x)
+            sweep.push_back ((float) x);
+
+        for (int x = 6; x > -6; --x)
+            sweep.push_back ((float) x);
+
+        struct Case { const char* what; juce::String id; std::vector<float> values; };
+        const auto micAimX1 = ParameterSet::slotId (ParameterSet::ID::micAimX, 1);
+        const Case cases[] { { "\"mix\" (baked) 20 <-> 80", ParameterSet::ID::mix, { 20.0f, 80.0f } },
+                             { "micAimX1 (source) -4 <-> 4", micAimX1, { -4.0f, 4.0f } },
+                             { "micAimX1 swept -6 .. 6 .. -6", micAimX1, sweep } };
+
+        std::printf ("\ncores used by the whole process, one instance, one audio thread playing 64-sample blocks at\n"
+                     "48 kHz in real time for 4 s (SCHED_FIFO 70), without automation and with the parameter changed\n"
+                     "on that thread right before every processBlock (target: at most 0.10 core extra):\n");
+
+        for (const auto& c : cases)
+        {
+            CoresUsed plain, automated;
+            {
+                const auto processor = settledProcessor (64);
+                plain = measureCoresUsed (*processor, nullptr, {});
+                automated = measureCoresUsed (*processor, c.id.toRawUTF8(), c.values);
+            }
+
+            std::printf ("  %-30s without %.3f, with %.3f, extra %.3f core (the engine's thread %.3f -> %.3f)\n",
+                         c.what, plain.process, automated.process, automated.process - plain.process,
+                         plain.engineThread, automated.engineThread);
+        }
+    }
 
     if (temporaryRoot)
         root.deleteRecursively();

@@ -5,6 +5,7 @@
 
 #include "CiphManager.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -251,6 +252,17 @@ private:
     SlotSource sourceFromParameters (int slotIndex) const;
     void loadSlotFromParameters (int slotIndex);
     void loadImpulseWhileLocked (int cabinet, int microphone, const juce::String& positionCode, int slotIndex);
+
+    // The archive each slot read last, with its directory.
+    struct OpenArchive
+    {
+        juce::File file;
+        std::array<juce::int64, 5> version {};
+        std::unique_ptr<juce::ZipFile> zip;
+    };
+
+    OpenArchive openArchives[2];
+    juce::ZipFile& openArchive (int slotIndex, const juce::File&);
     // Runs on the background thread, and for an export: file access never happens on
     // the thread of a caller that must not wait.
     void reloadMarkedSlots (EngineLock&);

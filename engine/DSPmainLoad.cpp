@@ -6,6 +6,10 @@
 #include "NonFiniteSamples.h"
 #include "XorDecryptionStream.h"
 
+#include <array>
+
+#include <sys/stat.h>
+
 void DSPmain::loadSlot (int slot)
 {
     // A slot that was never loaded is read again whatever it was tried with before.
@@ -75,6 +79,40 @@ void DSPmain::reloadMarkedSlots (EngineLock&)
     }
 }
 
+namespace
+{
+    /** What tells one version of a file from another: a rewritten or replaced archive has
+        another inode, size or modification time (to the nanosecond). All zero when missing. */
+    std::array<juce::int64, 5> versionOf (const juce::File& file)
+    {
+        struct stat info {};
+
+        if (::stat (file.getFullPathName().toRawUTF8(), &info) != 0)
+            return {};
+
+        return { (juce::int64) info.st_dev, (juce::int64) info.st_ino, (juce::int64) info.st_size,
+                 (juce::int64) info.st_mtim.tv_sec, (juce::int64) info.st_mtim.tv_nsec };
+    }
+}
+
+juce::ZipFile& DSPmain::openArchive (int slotIndex, const juce::File& file)
+{
+    // Reading an archive's directory converts the date of each of its thousand or more
+    // entries, which takes most of a load; the directory is read again only when the file
+    // changed. Each entry is opened from the file afresh.
+    auto& open = openArchives[slotIndex];
+    const auto version = versionOf (file);
+
+    if (open.zip == nullptr || open.file != file || open.version != version)
+    {
+        open.zip = std::make_unique<juce::ZipFile> (file);
+        open.file = file;
+        open.version = version;
+    }
+
+    return *open.zip;
+}
+
 void DSPmain::loadImpulseWhileLocked (int cabinet, int microphone, const juce::String& positionCode, int slotIndex)
 {
     // The catalogue has no row for an index out of range (the slot editor can pass -1).
@@ -103,8 +141,7 @@ void DSPmain::loadImpulseWhileLocked (int cabinet, int microphone, const juce::S
 
     // An archive removed or damaged since the catalogue was read gives no stream:
     // that load is treated like a position that is not in the library.
-    juce::ZipFile zip (archive);
-    std::unique_ptr<juce::InputStream> entryStream (zip.createStreamForEntry (entry));
+    std::unique_ptr<juce::InputStream> entryStream (openArchive (slotIndex, archive).createStreamForEntry (entry));
 
     if (entryStream == nullptr)
         return;

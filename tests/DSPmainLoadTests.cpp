@@ -142,6 +142,35 @@ TEST (DSPmainLoad, ReadsServedCabinetsFromTheDefaultArchive)
     EXPECT_EQ (rig.slotSamples (1)[0], 0.25f);
 }
 
+// The engine keeps an archive's directory between loads: an archive replaced or removed
+// meanwhile is read as it is now.
+TEST (DSPmainLoad, AnArchiveChangedOnDiskIsReadAsItIsNow)
+{
+    EngineTestRig rig;
+    const auto archive = rig.installArchive (cabinet, microphone, { entryFor (centre, std::vector<float> (10, 0.25f)) });
+
+    rig.engine->loadImpulse (cabinet, microphone, centre, "1");
+    ASSERT_EQ (rig.slotSamples (1)[0], 0.25f);
+
+    // Another archive moved over it at once, its entry at another place of the directory.
+    const auto replacement = archive.getSiblingFile ("replacement.cab");
+    TestImpulseArchive::write (replacement, CabinetTable::folderName (cabinet), CabinetTable::microphoneName (microphone),
+                               { entryFor ("Z01_XL03_W02", std::vector<float> (10, 0.1f)),
+                                 entryFor (centre, std::vector<float> (10, 0.75f)) });
+    ASSERT_TRUE (replacement.moveFileTo (archive));
+    auto& names = rig.positionEntryNames.getReference (cabinet).getReference (microphone);
+    names.set (0, storedNameFor ("Z01_XL03_W02"));
+    names.set (1, storedNameFor (centre));
+
+    rig.engine->loadImpulse (cabinet, microphone, centre, "1");
+    EXPECT_EQ (rig.slotSamples (1)[0], 0.75f) << "replaced";
+
+    // Gone: the load finds nothing and the slot keeps what it has.
+    ASSERT_TRUE (archive.deleteFile());
+    rig.engine->loadImpulse (cabinet, microphone, centre, "1");
+    EXPECT_EQ (rig.slotSamples (1)[0], 0.75f) << "removed";
+}
+
 TEST (DSPmainLoad, LoadsNothingWithoutAMatchingEntry)
 {
     struct Case
