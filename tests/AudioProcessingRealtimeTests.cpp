@@ -272,7 +272,7 @@ TEST (AudioThreads, ASingleThreadThatNeverProcessedBeforeNeverTouchesTheHeapOrTh
     automateEveryParameterInEveryBlock (thread);
 }
 
-// A DAW's automation that swings in every block, handed over on the audio thread as VST3
+// A DAW's automation that moves in every block, handed over on the audio thread as VST3
 // hosts do: the engine's thread works no more often than once per fade of the convolution
 // (more would never be heard), and carries the last values out by itself once it stops.
 TEST (AudioThreads, AutomationMovingInEveryBlockIsBakedAtMostOncePerIntervalAndEndsOnItsLastValue)
@@ -282,10 +282,18 @@ TEST (AudioThreads, AutomationMovingInEveryBlockIsBakedAtMostOncePerIntervalAndE
     struct Case
     {
         const char* id;
-        float swingA, swingB, last;
+        std::vector<float> moves;   // raw values, one picked at random for each block
+        float last;
     };
 
-    for (const auto& c : { Case { "mix", 20.0f, 80.0f, 35.0f }, Case { "micAimX1", -2.0f, 3.0f, 1.0f } })
+    // A slot reloads only for a place other than the one it read last: the place jumps across
+    // the whole cabinet, so that rounds in step with the blocks cannot keep finding the same one.
+    std::vector<float> places;
+
+    for (int x = -6; x <= 6; ++x)
+        places.push_back ((float) x);
+
+    for (const auto& c : { Case { "mix", { 20.0f, 80.0f }, 35.0f }, Case { "micAimX1", places, 1.0f } })
     {
         SCOPED_TRACE (c.id);
         ProcessorTestRig rig (true);
@@ -297,7 +305,11 @@ TEST (AudioThreads, AutomationMovingInEveryBlockIsBakedAtMostOncePerIntervalAndE
 
         auto* parameter = processor.parameterTree.getParameter (c.id);
         ASSERT_NE (parameter, nullptr);
-        const float swing[] { parameter->convertTo0to1 (c.swingA), parameter->convertTo0to1 (c.swingB) };
+        std::vector<float> moves;
+
+        for (auto raw : c.moves)
+            moves.push_back (parameter->convertTo0to1 (raw));
+
         const float last = parameter->convertTo0to1 (c.last);
 
         const auto bakesBefore = engine.bakeCount();
@@ -308,12 +320,13 @@ TEST (AudioThreads, AutomationMovingInEveryBlockIsBakedAtMostOncePerIntervalAndE
         {
             juce::AudioBuffer<float> buffer (2, blockSize);
             juce::MidiBuffer midi;
+            juce::Random random (11);
             auto deadline = std::chrono::steady_clock::now();
             const auto period = std::chrono::microseconds (1000000 * blockSize / 48000);
 
             for (int block = 0; block < numBlocks; ++block)
             {
-                parameter->setValueNotifyingHost (block == numBlocks - 1 ? last : swing[block % 2]);
+                parameter->setValueNotifyingHost (block == numBlocks - 1 ? last : moves[(size_t) random.nextInt ((int) moves.size())]);
                 buffer.clear();
                 processor.processBlock (buffer, midi);
                 deadline += period;
