@@ -20,7 +20,7 @@ struct DSPmainTestAccess
         {
             auto lock = hold (engine);
 
-            if (engine.reloadMarks.load() == 0 && ! engine.hasRequests())
+            if (! engine.hasWork())
                 return lock;
 
             lock.unlock();

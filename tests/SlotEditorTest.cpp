@@ -1,4 +1,5 @@
 #include "EditorTestRig.h"
+#include "ResponseProbe.h"
 
 #include "engine/IrCatalogue.h"
 #include "menu/EmbeddedResources.h"
@@ -392,27 +393,17 @@ TEST (SlotEditor, SwapShowsTheSimplifiedViewAndPlacesTheMicrophoneOnlyForTheUser
         rig.processor->dspMain->slotImpulse[0].clear();
     }
 
-    const auto peakOfSlot1 = [&rig]
-    {
-        float peak = 0.0f;
-
-        for (auto sample : rig.slotResponse (0))
-            peak = juce::jmax (peak, std::abs (sample));
-
-        return peak;
-    };
-
     rig.mouse.move (*slot.easyMode->swapToggle->button, { 3.0f, 3.0f });
     rig.mouse.move (*slot.easyMode->swapToggle->button, { 5.0f, 4.0f });
     gui::pumpPending();
-    EXPECT_EQ (peakOfSlot1(), 0.0f);
+    EXPECT_EQ (responseProbe::peakOf (rig.slotResponse (0)), 0.0f);
 
     // Off through the simplified view's own toggle: hidden, and the slot reloads.
     rig.mouse.click (*slot.easyMode->swapToggle->button);
     gui::pumpPending();
     EXPECT_FALSE (slot.easyMode->isVisible());
     EXPECT_FALSE (slot.easyOverlay->isVisible());
-    EXPECT_GT (peakOfSlot1(), 0.0f);
+    EXPECT_GT (responseProbe::peakOf (rig.slotResponse (0)), 0.0f);
 
     // Switched on by a host: shown, and the microphone stays where it is.
     rig.automate (xId, -4.0f);
