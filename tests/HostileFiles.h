@@ -40,7 +40,10 @@ namespace HostileFiles
     {
         const auto path = file.getFullPathName();
         file.getParentDirectory().createDirectory();
-        ::unlink (path.toRawUTF8());
+        if (file.isDirectory() && ! file.isSymbolicLink())
+            file.deleteRecursively();
+        else
+            ::unlink (path.toRawUTF8());
 
         switch (kind)
         {
