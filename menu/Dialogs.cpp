@@ -14,6 +14,40 @@ namespace
         return standIn;
     }
 
+    // Marks the alert windows an owner holds, apart from those JUCE deletes itself.
+    const juce::Identifier ownedWindow { "ownedByDialogOwner" };
+
+    /** JUCE's file dialog box asks its own questions (replace the file? the new folder's
+        name?) in windows JUCE deletes once they are dismissed. Those in front of the box
+        are deleted with it: their manager lets go of a deleted window, and their answers
+        find the box gone. */
+    void closeQuestionsInFrontOf (juce::Component* box)
+    {
+        auto* modal = juce::ModalComponentManager::getInstanceWithoutCreating();
+
+        if (box == nullptr || modal == nullptr)
+            return;
+
+        juce::Array<juce::Component::SafePointer<juce::AlertWindow>> questions;
+
+        for (int i = 0; i < modal->getNumModalComponents(); ++i)
+        {
+            auto* inFront = modal->getModalComponent (i);
+
+            if (inFront == box)
+            {
+                for (auto& question : questions)
+                    question.deleteAndZero();
+
+                return;
+            }
+
+            if (auto* window = dynamic_cast<juce::AlertWindow*> (inFront))
+                if (! window->getProperties().contains (ownedWindow))
+                    questions.add (window);
+        }
+    }
+
     /** The answer, passed on only while the owner that asked still exists. */
     template <typename... Args>
     std::function<void (Args...)> whileAlive (juce::WeakReference<DialogOwner> owner, std::function<void (Args...)> done)
@@ -46,19 +80,15 @@ void DialogOwner::closeAll()
 {
     // Deleting a window ends its modal state; the callback JUCE then still makes finds this
     // owner gone or the window no longer listed, and does nothing.
+    closeQuestionsInFrontOf (chooserBox.getComponent());
     chooser.reset();
-    chooserOpen = false;
+    chooserBox = nullptr;
 
     auto closing = std::move (alerts);
     alerts.clear();
 
     while (! closing.empty())
         closing.pop_back();
-}
-
-int DialogOwner::numOpen() const
-{
-    return (chooserOpen ? 1 : 0) + (int) alerts.size();
 }
 
 void DialogOwner::chooseFile (const FileRequest& request, std::function<void (const juce::File&)> done)
@@ -71,6 +101,7 @@ void DialogOwner::chooseFile (const FileRequest& request, std::function<void (co
 
     // The platform's own dialog where one is installed, JUCE's otherwise. Either lives in the
     // chooser, so deleting the chooser closes it and drops its callback.
+    closeQuestionsInFrontOf (chooserBox.getComponent());
     chooser.reset();
     chooser = std::make_unique<juce::FileChooser> (request.title, request.initialFile, request.patterns);
 
@@ -80,17 +111,23 @@ void DialogOwner::chooseFile (const FileRequest& request, std::function<void (co
     if (request.save && request.warnAboutOverwriting)
         flags |= juce::FileBrowserComponent::warnAboutOverwriting;
 
-    chooserOpen = true;
-    chooser->launchAsync (flags, [this, done = std::move (done)] (const juce::FileChooser& fc)
+    auto* frontBefore = juce::Component::getCurrentlyModalComponent();
+
+    chooser->launchAsync (flags, [done = std::move (done)] (const juce::FileChooser& fc)
     {
         // The chooser runs this only while this owner holds it.
-        chooserOpen = false;
         const auto file = fc.getResult();
 
         // The answer may ask again and so replace the chooser: nothing here touches it after.
         if (done)
             done (file);
     });
+
+    // JUCE's own box enters its modal state at once; the platform's dialog is another process.
+    auto* front = juce::Component::getCurrentlyModalComponent();
+
+    if (front != frontBefore && dynamic_cast<juce::FileChooserDialogBox*> (front) != nullptr)
+        chooserBox = front;
 }
 
 void DialogOwner::ask (const juce::String& title, const juce::String& message,
@@ -134,6 +171,7 @@ void DialogOwner::showAlert (std::unique_ptr<juce::AlertWindow> window, std::fun
         return;
 
     auto* shown = window.get();
+    shown->getProperties().set (ownedWindow, true);
     const int id = ++lastAlertId;
     alerts.push_back ({ id, std::move (window), std::move (done) });
 

@@ -72,9 +72,6 @@ public:
     /** Closes every dialog still open without answering it. */
     void closeAll();
 
-    /** JUCE's windows this owner has open (the stand-in's requests are not counted). */
-    int numOpen() const;
-
 private:
     struct OpenAlert
     {
@@ -87,7 +84,8 @@ private:
     void alertClosed (int id, int result);
 
     std::unique_ptr<juce::FileChooser> chooser;
-    bool chooserOpen = false;
+    // JUCE's own dialog box of the chooser, while it is open (none for the platform's dialog).
+    juce::Component::SafePointer<juce::Component> chooserBox;
     std::vector<OpenAlert> alerts;
     int lastAlertId = 0;
 

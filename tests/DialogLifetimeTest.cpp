@@ -103,6 +103,27 @@ namespace
               [] (EditorRig& rig) { strip (rig).saveChosenFile (presets (rig).getFolder (1).getChildFile ("Mine.preset")); },
               [] { return alert ("Save preset file") != nullptr; } },
             { "export's save dialog", openExportDialog, [] { return fileDialog ("Please save your IR") != nullptr; } },
+            { "overwrite question of the export's save dialog",
+              [] (EditorRig& rig)
+              {
+                  const auto existing = rig.dataRoot.root.getChildFile ("there.wav");
+                  existing.replaceWithText ("x");
+                  openExportDialog (rig);
+                  auto* box = fileDialog ("Please save your IR");
+                  ASSERT_NE (box, nullptr);
+                  childOfType<juce::FileBrowserComponent> (*box)->setFileName (existing.getFullPathName());
+                  rig.mouse.click (*buttonIn (*box, "Save"));
+              },
+              [] { return alert ("File already exists") != nullptr; } },
+            { "new-folder question of the save file dialog",
+              [] (EditorRig& rig)
+              {
+                  click (rig, MenuComponent::saveFile);
+                  auto* box = fileDialog ("Save preset file");
+                  ASSERT_NE (box, nullptr);
+                  rig.mouse.click (*buttonIn (*box, "New Folder"));
+              },
+              [] { return alert ("New Folder") != nullptr; } },
             { "message of a failed export",
               [] (EditorRig& rig)
               {
@@ -141,8 +162,8 @@ namespace
             if (! gui::pumpUntil (dialog.shown))
                 failChild ("the dialog did not open");
 
-            if (modalComponents() != 1)
-                wrong.add ("not one modal dialog while it was open");
+            if (modalComponents() == 0)
+                wrong.add ("the dialog was not modal");
 
             rig.closeEditor();
 
