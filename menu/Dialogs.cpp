@@ -15,7 +15,7 @@ namespace
     }
 
     // Marks the alert windows an owner holds, apart from those JUCE deletes itself.
-    const juce::Identifier ownedWindow { "ownedByDialogOwner" };
+    constexpr const char* ownedWindow = "ownedByDialogOwner";
 
     /** JUCE's file dialog box asks its own questions (replace the file? the new folder's
         name?) in windows JUCE deletes once they are dismissed. Those in front of the box
