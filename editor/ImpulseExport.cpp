@@ -16,12 +16,12 @@ namespace
     constexpr float normalisedPeak = 0.9885f;
     constexpr float normaliseAboveDecibels = -0.1f;
 
-    void tellWriteFailed (const juce::File& file)
+    void tellWriteFailed (tolvermarch::Dialogs& dialogs, const juce::File& file)
     {
-        tolvermarch::Dialogs::current().tell ("Export failed",
-                                              "The impulse response could not be saved as\n"
-                                                  + file.getFullPathName()
-                                                  + "\n\nCheck that the folder can be written to and that the disk has room.");
+        dialogs.tell ("Export failed",
+                      "The impulse response could not be saved as\n"
+                          + file.getFullPathName()
+                          + "\n\nCheck that the folder can be written to and that the disk has room.");
     }
 }
 
@@ -61,20 +61,21 @@ void ImpulseExport::exportImpulse()
 
     if (rendered.getNumSamples() > 0)
     {
-        tolvermarch::Dialogs::current().chooseFile (createExportChooser (defaultExportFile()),
-                                                    [rendered, rate = target.sampleRate] (const juce::File& file)
+        // The answer arrives only while this export (and so its dialogs) exists.
+        dialogs.chooseFile (createExportChooser (defaultExportFile()),
+                            [this, rendered, rate = target.sampleRate] (const juce::File& file)
         {
             if (file == juce::File())
                 return;
 
             if (! writeImpulseFile (rendered, rate, bitDepth, file))
-                tellWriteFailed (file);
+                tellWriteFailed (dialogs, file);
         });
     }
     else
     {
-        tolvermarch::Dialogs::current().tell ("Nothing to export",
-                                              "No impulse response has been loaded yet, so there is nothing to save.");
+        dialogs.tell ("Nothing to export",
+                      "No impulse response has been loaded yet, so there is nothing to save.");
     }
 
     picker.setSelectedId (exportIdleItemId, juce::sendNotification);

@@ -57,6 +57,9 @@ public:
     static bool writeImpulseFile (const juce::AudioBuffer<float>& buffer, double sampleRate,
                                   int bitsPerSample, const juce::File& file);
 
+    /** The save dialog and the messages of this export: they close with it, and so with the editor. */
+    tolvermarch::DialogOwner dialogs;
+
 private:
     PluginAudioProcessor& processor;
     juce::ComboBox& picker;

@@ -99,6 +99,8 @@ MenuComponent::~MenuComponent()
         presetMenu->setLookAndFeel (nullptr);
 
     infoWindow.reset();
+    // Open dialogs go with the strip; their answers are dropped.
+    dialogs.closeAll();
     presetLabel.reset();
     presetMenu.reset();
     powerAttachment.reset();
@@ -239,7 +241,7 @@ void MenuComponent::chooseFileToLoad()
     request.initialFile = presetManager.getFolder (3);
     request.patterns = "*.preset";
 
-    Dialogs::current().chooseFile (request, [safe = SafePointer<MenuComponent> (this)] (const juce::File& file)
+    dialogs.chooseFile (request, [safe = SafePointer<MenuComponent> (this)] (const juce::File& file)
     {
         if (safe != nullptr)
             safe->loadChosenFile (file);
@@ -278,7 +280,7 @@ void MenuComponent::chooseFileToSave()
     request.save = true;
     request.warnAboutOverwriting = true;
 
-    Dialogs::current().chooseFile (request, [safe = SafePointer<MenuComponent> (this)] (const juce::File& file)
+    dialogs.chooseFile (request, [safe = SafePointer<MenuComponent> (this)] (const juce::File& file)
     {
         if (safe != nullptr)
             safe->saveChosenFile (file);
@@ -295,14 +297,14 @@ void MenuComponent::saveChosenFile (const juce::File& chosen)
     // The dialog warned about the name as typed; the file written has ".preset" added.
     if (file != chosen && file.exists())
     {
-        Dialogs::current().ask ("Save preset file",
-                                file.getFileName() + " already exists. Do you want to replace it?",
-                                "Replace", "Cancel",
-                                [safe = SafePointer<MenuComponent> (this), file] (bool replace)
-                                {
-                                    if (replace && safe != nullptr)
-                                        safe->writeChosenFile (file);
-                                });
+        dialogs.ask ("Save preset file",
+                     file.getFileName() + " already exists. Do you want to replace it?",
+                     "Replace", "Cancel",
+                     [safe = SafePointer<MenuComponent> (this), file] (bool replace)
+                     {
+                         if (replace && safe != nullptr)
+                             safe->writeChosenFile (file);
+                     });
         return;
     }
 
@@ -312,12 +314,12 @@ void MenuComponent::saveChosenFile (const juce::File& chosen)
 void MenuComponent::writeChosenFile (const juce::File& file)
 {
     if (presetManager.liesInReadOnlyBank (file))
-        Dialogs::current().tell ("Save preset file",
-                                 "Factory and Artists presets cannot be overwritten. "
-                                 "Save the preset in the User folder or elsewhere.");
+        dialogs.tell ("Save preset file",
+                      "Factory and Artists presets cannot be overwritten. "
+                      "Save the preset in the User folder or elsewhere.");
     else if (! presetManager.saveTo (file))
-        Dialogs::current().tell ("Save preset file",
-                                 "The preset could not be saved as " + file.getFullPathName() + ".");
+        dialogs.tell ("Save preset file",
+                      "The preset could not be saved as " + file.getFullPathName() + ".");
 
     refreshPresets (true);
 }
@@ -327,12 +329,12 @@ void MenuComponent::askToDelete()
     if (presetManager.getCurrentCategory() != userBank)
         return;
 
-    Dialogs::current().ask ("Delete preset", "Are you sure you want to delete the current preset?", "Yes", "No",
-                            [safe = SafePointer<MenuComponent> (this), asked = presetManager.currentPreset] (bool yes)
-                            {
-                                if (safe != nullptr)
-                                    safe->deleteAnswered (asked, yes);
-                            });
+    dialogs.ask ("Delete preset", "Are you sure you want to delete the current preset?", "Yes", "No",
+                 [safe = SafePointer<MenuComponent> (this), asked = presetManager.currentPreset] (bool yes)
+                 {
+                     if (safe != nullptr)
+                         safe->deleteAnswered (asked, yes);
+                 });
 }
 
 void MenuComponent::deleteAnswered (const juce::ValueTree& askedAbout, bool yes)
@@ -356,11 +358,11 @@ void MenuComponent::updateCheckAnswered (bool updateAvailable)
         return;
 
     updateOffered = true;
-    Dialogs::current().ask ("New plugin update", "Click Ok to download", "OK", "Cancel",
-                            [installer = presetManager.productId] (bool ok)
-                            {
-                                openUpdateDownload (installer, ok ? 1 : 0);
-                            });
+    dialogs.ask ("New plugin update", "Click Ok to download", "OK", "Cancel",
+                 [installer = presetManager.productId] (bool ok)
+                 {
+                     openUpdateDownload (installer, ok ? 1 : 0);
+                 });
 }
 
 void MenuComponent::openUpdateDownload (const juce::String& installerName, int result)

@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "Dialogs.h"
 #include "InfoWindow.h"
 #include "Label.h"
 
@@ -81,6 +82,8 @@ public:
     std::unique_ptr<Label> presetLabel;
     std::unique_ptr<InfoWindow> infoWindow;
     PresetManager& presetManager;
+    /** The load and save dialogs and the prompts this strip opened: they close with it. */
+    DialogOwner dialogs;
 
 private:
     /** The update check and the timer, which belong to the message thread. */

@@ -742,9 +742,8 @@ TEST_F (MenuStripTest, AnUpdateIsOfferedOncePerProcessAndOpensTheLinuxDownloadPa
     EXPECT_EQ (dialogs.questions[0].title, "New plugin update");
     EXPECT_EQ (dialogs.questions[0].message, "Click Ok to download");
 
-    // The answer needs no strip: it holds only the installer's name.
+    // The prompt belongs to the strip that asked: another strip closing leaves it open.
     second.reset();
-    closeStrip();
     dialogs.answer (true);
     ASSERT_EQ (browser.opened.size(), 1u);
     EXPECT_EQ (browser.opened[0].toString (true), WebLinks::current().installerDownload ("brimvault").toString (true));
