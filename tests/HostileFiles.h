@@ -40,7 +40,9 @@ namespace HostileFiles
     {
         const auto path = file.getFullPathName();
         file.getParentDirectory().createDirectory();
-        ::unlink (path.toRawUTF8());
+        // An empty folder left by an earlier case goes too.
+        if (::unlink (path.toRawUTF8()) != 0)
+            ::rmdir (path.toRawUTF8());
 
         switch (kind)
         {
