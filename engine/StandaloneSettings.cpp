@@ -1,5 +1,6 @@
 #include "StandaloneSettings.h"
 
+#include "RegularFile.h"
 #include "menu/XmlNesting.h"
 
 juce::PropertiesFile::Options StandaloneSettings::options()
@@ -16,13 +17,24 @@ juce::PropertiesFile::Options StandaloneSettings::options()
 
 juce::File StandaloneSettings::setAsideIfUnsafe (const juce::File& settingsFile)
 {
-    juce::MemoryBlock content;
+    // Only a regular file is looked at; anything else is left where it is, as a file
+    // that cannot be read is.
+    const auto identity = RegularFile::identityOf (settingsFile);
 
-    if (! settingsFile.existsAsFile() || ! settingsFile.loadFileAsData (content))
+    if (! identity.has_value())
         return {};
 
-    if (tolvermarch::XmlNesting::fits (static_cast<const char*> (content.getData()), content.getSize(), maxLevels))
-        return {};
+    // Settings past the bound are no settings this program wrote: kept aside unread.
+    if ((std::uint64_t) identity->size <= maxBytes)
+    {
+        juce::MemoryBlock content;
+
+        if (! RegularFile::read (settingsFile, maxBytes, content))
+            return {};
+
+        if (tolvermarch::XmlNesting::fits (static_cast<const char*> (content.getData()), content.getSize(), maxLevels))
+            return {};
+    }
 
     // Never over an earlier file set aside: that is the user's too.
     auto aside = settingsFile.getSiblingFile (settingsFile.getFileName() + ".unreadable");

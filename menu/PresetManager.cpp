@@ -4,6 +4,7 @@
 #include "FileReplacement.h"
 #include "UpdateChecker.h"
 #include "../engine/MenuAudioProcessor.h"
+#include "../engine/RegularFile.h"
 
 #include <climits>
 #include <cstdlib>
@@ -115,9 +116,11 @@ bool PresetManager::loadPreset (juce::ValueTree node)
 
 bool PresetManager::loadPresetFile (const juce::File& file)
 {
+    // A pipe would block the message thread and a device never end: only a regular
+    // file is read, and only up to a bound far above any preset.
     juce::MemoryBlock data;
 
-    if (! file.existsAsFile() || ! file.loadFileAsData (data))
+    if (! RegularFile::read (file, maxPresetBytes, data))
         return false;
 
     auto* menuProcessor = dynamic_cast<MenuAudioProcessor*> (processor);
@@ -307,7 +310,9 @@ bool PresetManager::deleteCurrentPreset()
 
     const auto file = pathOf (currentPreset);
 
-    if (file == juce::File())
+    // A User folder may be a link into a read-only bank: what is deleted is judged by
+    // where it really lies, as a save is.
+    if (file == juce::File() || liesInReadOnlyBank (file))
         return false;
 
     if (file.existsAsFile())

@@ -30,9 +30,12 @@ public:
         Any other type gives an empty File. */
     juce::File getFolder (int folderType);
 
-    /** A "presets" node for the folder and everything below it, in index order. */
-    /** Folders nested deeper than maxFolderDepth are left out: a linked folder that
-        contains itself would otherwise be walked without end. */
+    /** A "presets" node for the folder and everything below it, in index order.
+        Only regular files (or links to them) are listed as presets. Every folder is
+        listed once: the folder's own sub-folders first, then linked folders that lead
+        to none of those (a user's folder elsewhere), so a link back into the folder or
+        to another place already listed is left out. Folders nested deeper than
+        maxFolderDepth are left out too. */
     juce::ValueTree scanFolder (const juce::File& folder, int depth = 0);
     static constexpr int maxFolderDepth = 32;
 
@@ -47,14 +50,25 @@ public:
     juce::ValueTree createIndexTree();
     void addCategory (juce::ValueTree& files, const juce::Identifier& bank, int folderType);
 
-    /** Reads "files.xml" (or starts an empty index), then rebuilds from the folders. */
+    /** Reads "files.xml" (or starts an empty index), then rebuilds from the folders.
+        Only a regular file of at most maxIndexBytes is read; anything else at that
+        path is treated as a damaged index. */
     void loadIndex();
+
+    /** The largest "files.xml" read: an entry takes a few hundred bytes, so this
+        holds well over a hundred thousand presets. */
+    static constexpr std::size_t maxIndexBytes = (std::size_t) 32 << 20;
+
+    /** The largest preset file loaded: a preset is one state of a few kB. */
+    static constexpr std::size_t maxPresetBytes = (std::size_t) 1 << 20;
 
     /** Rebuilds the index from the bank folders in place and writes "files.xml". */
     void refreshIndex();
 
-    /** Mirrors the index to "files.xml". A file that cannot be written leaves the
-        index in memory as it is; returns whether the file was written. */
+    /** Mirrors the index to "files.xml". Only a missing or regular file is replaced:
+        a link, a pipe, a device or a folder at that path is left alone. A file that
+        cannot be written leaves the index in memory as it is; returns whether the
+        file was written. */
     bool writeIndex();
 
     /** Root folder node of bank 0 (Factory), 1 (Artists) or 2 (User); invalid otherwise. */
@@ -83,7 +97,8 @@ public:
     bool loadPreset (juce::ValueTree node);
 
     /** Hands the file's state to the processor; when the processor accepts it, the
-        state's "path" names the file. Returns whether the state was accepted. */
+        state's "path" names the file. Only a regular file of at most maxPresetBytes
+        is read. Returns whether the state was accepted. */
     bool loadPresetFile (const juce::File& file);
 
     /** Keeps a new name for the next save, without touching the disk. */
@@ -108,7 +123,9 @@ public:
     bool liesInReadOnlyBank (const juce::File& file);
 
     /** Deletes the current preset's file when it lies in the User bank, rebuilds the
-        index and chooses the initial preset again. Returns false when refused. */
+        index and chooses the initial preset again. Returns false, changing nothing,
+        when refused: for a preset outside the User bank, and for one whose file,
+        links followed, lies in the Factory or Artists bank (liesInReadOnlyBank). */
     bool deleteCurrentPreset();
 
     /** Both A/B memories take the state of this moment. */
@@ -143,6 +160,8 @@ public:
     std::atomic<bool> stateRestored { false };
 
 private:
+    struct BankScan;
+    static juce::ValueTree scanInto (BankScan& scan, const juce::File& folder, int depth);
     static void sortByName (juce::ValueTree& folder);
     juce::File folderOf (const juce::ValueTree& folderNode);
     juce::File presetFileIn (const juce::ValueTree& folderNode, juce::String name);

@@ -3,13 +3,82 @@
 
 #include "PresetManager.h"
 #include "PresetIndex.h"
+#include "FileReplacement.h"
 #include "XmlNesting.h"
+#include "../engine/RegularFile.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <deque>
+#include <set>
+#include <sys/stat.h>
+#include <utility>
 
 namespace tolvermarch
 {
 namespace
 {
     constexpr int numBanks = 3;
+
+    using FolderId = std::pair<dev_t, ino_t>;
+
+    /** What a folder entry is, links followed only where the entry says so. */
+    struct Entry
+    {
+        bool isLink = false, isFolder = false, isFile = false;
+        FolderId id {};
+    };
+
+    Entry entryAt (const juce::File& file)
+    {
+        Entry entry;
+        struct stat info {};
+        const auto* path = file.getFullPathName().toRawUTF8();
+
+        if (::lstat (path, &info) != 0)
+            return entry;
+
+        entry.isLink = S_ISLNK (info.st_mode);
+
+        // A link that ends nowhere, in a loop, or at a device is neither.
+        if (entry.isLink && ::stat (path, &info) != 0)
+            return entry;
+
+        entry.isFolder = S_ISDIR (info.st_mode);
+        entry.isFile = S_ISREG (info.st_mode);
+        entry.id = { info.st_dev, info.st_ino };
+        return entry;
+    }
+
+    juce::String realPathOf (const juce::File& file)
+    {
+        char buffer[PATH_MAX];
+        return ::realpath (file.getFullPathName().toRawUTF8(), buffer) != nullptr ? juce::String::fromUTF8 (buffer)
+                                                                                  : juce::String();
+    }
+
+    /** True for a link to the folder it lies in or to a folder above that: whatever
+        it leads to, it leads back to itself. */
+    bool leadsToAnAncestor (const juce::File& link)
+    {
+        const auto target = realPathOf (link);
+        const auto from = realPathOf (link.getParentDirectory());
+
+        return target.isEmpty() || from.isEmpty() || from == target
+            || from.startsWith (target.endsWithChar ('/') ? target : target + "/");
+    }
+
+    /** True when nothing but a regular file (not a link) is at the path, or nothing at all. */
+    bool mayBeReplaced (const juce::File& file)
+    {
+        struct stat info {};
+
+        if (::lstat (file.getFullPathName().toRawUTF8(), &info) != 0)
+            return errno == ENOENT;
+
+        return S_ISREG (info.st_mode);
+    }
 
     struct NameOrder
     {
@@ -57,34 +126,87 @@ juce::File PresetManager::getFolder (int folderType)
     return folder;
 }
 
+/** The folders listed so far in one bank, and the linked folders still to look at. */
+struct PresetManager::BankScan
+{
+    struct Link
+    {
+        juce::ValueTree parent;
+        juce::File folder;
+        int depth;
+    };
+
+    std::set<FolderId> listed;
+    std::deque<Link> links;
+};
+
 juce::ValueTree PresetManager::scanFolder (const juce::File& folder, int depth)
 {
-    juce::StringArray subFolders, presetFiles;
+    // The bank's own folders are all listed before any link is followed, so a link
+    // never takes the place of a folder it leads to. A link to a folder already listed
+    // (a second way to the same place) or to one on the way to it (a loop) is left out.
+    BankScan scan;
 
-    if (folder != juce::File() && folder.isDirectory())
+    if (const auto root = entryAt (folder); root.isFolder)
+        scan.listed.insert (root.id);
+
+    auto node = scanInto (scan, folder, depth);
+
+    while (! scan.links.empty())
     {
-        for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
-        {
-            const auto file = entry.getFile();
+        auto link = scan.links.front();
+        scan.links.pop_front();
 
-            if (entry.isDirectory())
+        const auto target = entryAt (link.folder);
+
+        if (! target.isFolder || leadsToAnAncestor (link.folder) || ! scan.listed.insert (target.id).second)
+            continue;
+
+        link.parent.appendChild (scanInto (scan, link.folder, link.depth), nullptr);
+        sortByName (link.parent);
+    }
+
+    return node;
+}
+
+juce::ValueTree PresetManager::scanInto (BankScan& scan, const juce::File& folder, int depth)
+{
+    juce::StringArray subFolders, linkedFolders, presetFiles;
+
+    if (folder != juce::File() && entryAt (folder).isFolder)
+    {
+        for (const auto& item : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
+        {
+            const auto file = item.getFile();
+            const auto entry = entryAt (file);
+
+            // Only regular files are presets: a pipe or a device named like one
+            // would block or never end when it is loaded.
+            if (entry.isFolder)
             {
                 if (depth < maxFolderDepth)
-                    subFolders.add (file.getFullPathName());
+                    (entry.isLink ? linkedFolders : subFolders).add (file.getFullPathName());
             }
-            else if (file.hasFileExtension ("preset"))
+            else if (entry.isFile && file.hasFileExtension ("preset"))
+            {
                 presetFiles.add (file.getFullPathName());
+            }
         }
     }
 
     subFolders.sortNatural();
+    linkedFolders.sortNatural();
     presetFiles.sortNatural();
 
     juce::ValueTree node (PresetIndex::folder);
     node.setProperty (PresetIndex::name, folder.getFileName(), nullptr);
 
     for (const auto& path : subFolders)
-        node.appendChild (scanFolder (juce::File (path), depth + 1), nullptr);
+        if (const auto entry = entryAt (juce::File (path)); entry.isFolder && scan.listed.insert (entry.id).second)
+            node.appendChild (scanInto (scan, juce::File (path), depth + 1), nullptr);
+
+    for (const auto& path : linkedFolders)
+        scan.links.push_back ({ node, juce::File (path), depth + 1 });
 
     for (const auto& path : presetFiles)
     {
@@ -126,9 +248,11 @@ void PresetManager::loadIndex()
     const auto dataFolder = getFolder (0);
     const auto indexFile = dataFolder == juce::File() ? juce::File() : dataFolder.getChildFile (PresetIndex::fileName);
 
-    if (indexFile.existsAsFile())
+    // Only a regular file is read, and only up to a bound: anything else at that
+    // path (a pipe, a device, a giant) is treated as a damaged index.
+    if (RegularFile::isRegular (indexFile))
     {
-        const auto xml = XmlNesting::parse (indexFile, maxIndexLevels);
+        const auto xml = XmlNesting::parse (indexFile, maxIndexLevels, maxIndexBytes);
 
         // The rebuild below refills whatever was read; a file that is no index at
         // all starts empty, so that it is not written back under its wrong name.
@@ -174,11 +298,19 @@ bool PresetManager::writeIndex()
 
     const auto indexFile = dataFolder.getChildFile (PresetIndex::fileName);
 
-    if (indexFile.isDirectory())
+    // What the user put there in place of the file (a link to a file of theirs, a
+    // pipe, a folder) is theirs: never written through or replaced.
+    if (! mayBeReplaced (indexFile))
         return false;
 
     const auto xml = indexTree.createXml();
-    return xml != nullptr && xml->writeTo (indexFile, {});
+
+    if (xml == nullptr)
+        return false;
+
+    juce::MemoryOutputStream text;
+    xml->writeTo (text, {});
+    return replaceFileWith (indexFile, text.getMemoryBlock());
 }
 
 juce::ValueTree PresetManager::getCategoryTree (int bank) const

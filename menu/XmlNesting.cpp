@@ -1,5 +1,7 @@
 #include "XmlNesting.h"
 
+#include "../engine/RegularFile.h"
+
 #include <cstring>
 #include <limits>
 #include <string>
@@ -342,11 +344,11 @@ std::unique_ptr<juce::XmlElement> XmlNesting::parse (const char* text, size_t nu
     return xml;
 }
 
-std::unique_ptr<juce::XmlElement> XmlNesting::parse (const juce::File& file, int maxLevels)
+std::unique_ptr<juce::XmlElement> XmlNesting::parse (const juce::File& file, int maxLevels, size_t maxBytes)
 {
     juce::MemoryBlock data;
 
-    if (! file.existsAsFile() || ! file.loadFileAsData (data))
+    if (! RegularFile::read (file, maxBytes, data))
         return {};
 
     const auto* text = static_cast<const char*> (data.getData());

@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <limits>
 #include <memory>
 
 namespace tolvermarch
@@ -40,8 +41,10 @@ public:
         out at every level. */
     static std::unique_ptr<juce::XmlElement> parse (const char* text, size_t numBytes, int maxLevels);
 
-    /** The same for a whole file (a UTF-8 byte-order mark is skipped, as JUCE does);
-        a file that cannot be read gives nothing. */
-    static std::unique_ptr<juce::XmlElement> parse (const juce::File& file, int maxLevels);
+    /** The same for a whole file (a UTF-8 byte-order mark is skipped, as JUCE does).
+        Only a regular file (or a link to one) of at most maxBytes is read: anything
+        else, and a file that cannot be read, gives nothing. */
+    static std::unique_ptr<juce::XmlElement> parse (const juce::File& file, int maxLevels,
+                                                    size_t maxBytes = (size_t) std::numeric_limits<int>::max());
 };
 }

@@ -374,7 +374,7 @@ TEST (PresetStore, ProcessorWithoutFoldersTouchesNothingOnDisk)
     EXPECT_FALSE (manager.savePreset());
 }
 
-TEST (PresetStore, FolderLinkedIntoItselfIsListedToABoundedDepth)
+TEST (PresetStore, FolderLinkedIntoItselfIsListedOnce)
 {
     PresetFolders folders;
     PresetTestProcessor::writePreset (folders.artists().getChildFile ("Loop/Inside.preset"), 1.0f);
@@ -382,14 +382,8 @@ TEST (PresetStore, FolderLinkedIntoItselfIsListedToABoundedDepth)
                           folders.artists().getChildFile ("Loop/Again").getFullPathName().toRawUTF8()), 0);
 
     auto processor = folders.start();
-    auto node = processor->manager().getCategoryTree (1);
-    int depth = 0;
+    const auto artists = processor->manager().getCategoryTree (1);
 
-    while (node.getChildWithName (PresetIndex::folder).isValid())
-    {
-        node = node.getChildWithName (PresetIndex::folder);
-        ++depth;
-    }
-
-    EXPECT_EQ (depth, PresetManager::maxFolderDepth);
+    EXPECT_EQ (childNames (artists), juce::StringArray ("Loop"));
+    EXPECT_EQ (childNames (artists.getChild (0)), juce::StringArray ("Inside.preset"));
 }

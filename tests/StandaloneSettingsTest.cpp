@@ -1,9 +1,20 @@
+#include "HostileFiles.h"
 #include "TestHelpers.h"
 
 #include "engine/StandaloneSettings.h"
 
+#include <cstring>
+#include <sys/stat.h>
+
 namespace
 {
+    /** The kind of thing at the path itself (a link is a link), or 0 when there is none. */
+    mode_t typeAt (const juce::File& file)
+    {
+        struct stat info {};
+        return ::lstat (file.getFullPathName().toRawUTF8(), &info) == 0 ? (info.st_mode & S_IFMT) : 0;
+    }
+
     juce::String nested (int levels)
     {
         juce::String text;
@@ -77,4 +88,50 @@ TEST (StandaloneSettings, DeeplyNestedSettingsAreKeptAsideAndJuceStartsAfresh)
 
     juce::PropertiesFile fresh (options);
     EXPECT_TRUE (fresh.getAllProperties().size() == 0);
+}
+
+TEST (StandaloneSettings, OnlyARegularFileIsReadAndOnePastTheBoundIsKeptAside)
+{
+    for (const auto kind : HostileFiles::all)
+    {
+        SCOPED_TRACE (HostileFiles::nameOf (kind));
+        TemporaryDataRoot root;
+        const auto file = root.root.getChildFile ("Brimvault.settings");
+        ASSERT_TRUE (HostileFiles::make (kind, file));
+        const auto typeBefore = typeAt (file);
+
+        const auto aside = StandaloneSettings::setAsideIfUnsafe (file);
+
+        if (kind == HostileFiles::Kind::sparseGiant)
+        {
+            ASSERT_NE (aside, juce::File());
+            EXPECT_FALSE (file.exists());
+            EXPECT_EQ (aside.getSize(), (juce::int64) 4 << 30);
+        }
+        else
+        {
+            // Left where it is, as a file that cannot be read is.
+            EXPECT_EQ (aside, juce::File());
+            EXPECT_EQ (typeAt (file), typeBefore);
+        }
+    }
+}
+
+TEST (StandaloneSettings, SettingsUpToTheBoundAreRead)
+{
+    TemporaryDataRoot root;
+    const auto file = root.root.getChildFile ("Brimvault.settings");
+    juce::MemoryBlock text;
+    text.append ("<PROPERTIES/>", 13);
+    text.setSize (StandaloneSettings::maxBytes, true);
+    std::memset (static_cast<char*> (text.getData()) + 13, ' ', text.getSize() - 13);
+
+    ASSERT_TRUE (file.replaceWithData (text.getData(), text.getSize()));
+    EXPECT_EQ (StandaloneSettings::setAsideIfUnsafe (file), juce::File());
+    EXPECT_TRUE (file.existsAsFile());
+
+    text.append (" ", 1);
+    ASSERT_TRUE (file.replaceWithData (text.getData(), text.getSize()));
+    EXPECT_NE (StandaloneSettings::setAsideIfUnsafe (file), juce::File());
+    EXPECT_FALSE (file.exists());
 }

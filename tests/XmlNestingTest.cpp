@@ -1,3 +1,4 @@
+#include "HostileFiles.h"
 #include "TestHelpers.h"
 
 #include "engine/PluginAudioProcessor.h"
@@ -405,4 +406,23 @@ TEST (HostileXml, IndexOfFoldersAtTheScanLimitStillReads)
     ASSERT_TRUE (bottom.isValid());
     EXPECT_TRUE (manager.loadPreset (bottom));
     EXPECT_TRUE (manager.stateRestored);
+}
+
+TEST (XmlNesting, FileReaderReadsOnlyARegularFileUpToTheBoundGiven)
+{
+    TemporaryDataRoot root;
+    const auto file = root.root.getChildFile ("files.xml");
+    const juce::String text ("<Files><User><presets name=\"User\"/></User></Files>");
+    ASSERT_TRUE (file.replaceWithText (text));
+    const auto size = (size_t) text.getNumBytesAsUTF8();
+
+    EXPECT_NE (XmlNesting::parse (file, PresetManager::maxIndexLevels, size), nullptr);
+    EXPECT_EQ (XmlNesting::parse (file, PresetManager::maxIndexLevels, size - 1), nullptr);
+
+    for (const auto kind : HostileFiles::all)
+    {
+        SCOPED_TRACE (HostileFiles::nameOf (kind));
+        ASSERT_TRUE (HostileFiles::make (kind, file));
+        EXPECT_EQ (XmlNesting::parse (file, PresetManager::maxIndexLevels), nullptr);
+    }
 }
