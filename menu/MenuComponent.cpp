@@ -329,6 +329,13 @@ void MenuComponent::askToDelete()
     if (presetManager.getCurrentCategory() != userBank)
         return;
 
+    // A User folder may be a link into a read-only bank.
+    if (presetManager.liesInReadOnlyBank (presetManager.pathOf (presetManager.currentPreset)))
+    {
+        dialogs.tell ("Delete preset", "Factory and Artists presets cannot be deleted.");
+        return;
+    }
+
     dialogs.ask ("Delete preset", "Are you sure you want to delete the current preset?", "Yes", "No",
                  [safe = SafePointer<MenuComponent> (this), asked = presetManager.currentPreset] (bool yes)
                  {
@@ -348,7 +355,11 @@ void MenuComponent::deleteAnswered (const juce::ValueTree& askedAbout, bool yes)
     if (presetManager.currentPreset != askedAbout || presetManager.getCurrentCategory() != userBank)
         return;
 
-    presetManager.deleteCurrentPreset();
+    if (! presetManager.deleteCurrentPreset())
+        dialogs.tell ("Delete preset", presetManager.liesInReadOnlyBank (presetManager.pathOf (presetManager.currentPreset))
+                                           ? "Factory and Artists presets cannot be deleted."
+                                           : "The preset could not be deleted.");
+
     refreshPresets (true);
 }
 

@@ -315,8 +315,9 @@ bool PresetManager::deleteCurrentPreset()
     if (file == juce::File() || liesInReadOnlyBank (file))
         return false;
 
-    if (file.existsAsFile())
-        file.deleteFile();
+    // A file that stays (a folder without write permission) is not reported as deleted.
+    if (file.existsAsFile() && ! file.deleteFile())
+        return false;
 
     currentPreset.getParent().removeChild (currentPreset, nullptr);
     loadIndex();

@@ -586,6 +586,38 @@ TEST_F (MenuStripTest, DeleteAsksOnlyAboutUserPresetsAndDeletesOnYes)
     EXPECT_TRUE (userFile ("Lead").existsAsFile());
 }
 
+TEST_F (MenuStripTest, APresetInAUserFolderLinkedIntoTheArtistsIsNotDeletedAndTheUserIsTold)
+{
+    GUI_TEST_NEEDS_DISPLAY();
+    closeStrip();
+    processor.reset();
+    ASSERT_TRUE (folders.artists().createSymbolicLink (folders.user.getChildFile ("Linked"), true));
+    processor = folders.start();
+    strip = std::make_unique<MenuComponent> (manager());
+    show();
+
+    const auto star = folders.artists().getChildFile ("Star.preset");
+    const auto starBytes = contentOf (star);
+    ASSERT_TRUE (manager().loadPreset (nodeOf (userFile ("Linked/Star"))));
+    ASSERT_EQ (manager().getCurrentCategory(), 2);
+
+    click (MenuComponent::deletePreset);
+    EXPECT_TRUE (dialogs.questions.empty());
+    ASSERT_EQ (dialogs.messages.size(), 1u);
+    EXPECT_EQ (dialogs.messages[0].title, "Delete preset");
+    EXPECT_EQ (dialogs.messages[0].message, "Factory and Artists presets cannot be deleted.");
+    EXPECT_EQ (bytesAsText (contentOf (star)), bytesAsText (starBytes));
+    EXPECT_TRUE (nodeOf (userFile ("Linked/Star")).isValid());
+
+    // A preset of the user's own is still asked about and deleted.
+    ASSERT_TRUE (manager().loadPreset (nodeOf (userFile ("Lead"))));
+    click (MenuComponent::deletePreset);
+    ASSERT_EQ (dialogs.questions.size(), 1u);
+    dialogs.answer (true);
+    EXPECT_FALSE (userFile ("Lead").exists());
+    EXPECT_EQ (dialogs.messages.size(), 1u);
+}
+
 TEST_F (MenuStripTest, DeletePromptDeletesNothingOnceAnotherPresetIsCurrent)
 {
     GUI_TEST_NEEDS_DISPLAY();
