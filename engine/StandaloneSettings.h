@@ -19,8 +19,9 @@ struct StandaloneSettings
     /** A settings file nested deeper than the settings can be would overflow the stack of
         JUCE's recursive parser: it is moved aside (kept beside the original, with
         ".unreadable" added to its name, and a number when that is taken), so the application starts on fresh settings.
-        So is one larger than maxBytes, without being read. Only a regular file (or a link
-        to one) is read; anything else, like a file that cannot be read, is left in place.
+        So is one larger than maxBytes, without being read, and a pipe or a device (or a link
+        to one), which JUCE's reader would block on or never finish. Only a regular file (or
+        a link to one) is read; anything else, like a file that cannot be read, is left in place.
         Returns where it went, or an empty File when it was left in place. */
     static juce::File setAsideIfUnsafe (const juce::File& settingsFile);
 };

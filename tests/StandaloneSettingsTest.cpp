@@ -90,7 +90,7 @@ TEST (StandaloneSettings, DeeplyNestedSettingsAreKeptAsideAndJuceStartsAfresh)
     EXPECT_TRUE (fresh.getAllProperties().size() == 0);
 }
 
-TEST (StandaloneSettings, OnlyARegularFileIsReadAndOnePastTheBoundIsKeptAside)
+TEST (StandaloneSettings, OnlyARegularFileIsReadAndOnePastTheBoundOrAPipeOrDeviceIsKeptAside)
 {
     for (const auto kind : HostileFiles::all)
     {
@@ -107,6 +107,14 @@ TEST (StandaloneSettings, OnlyARegularFileIsReadAndOnePastTheBoundIsKeptAside)
             ASSERT_NE (aside, juce::File());
             EXPECT_FALSE (file.exists());
             EXPECT_EQ (aside.getSize(), (juce::int64) 4 << 30);
+        }
+        else if (kind == HostileFiles::Kind::namedPipe || kind == HostileFiles::Kind::linkToZero
+                 || kind == HostileFiles::Kind::linkToRandom)
+        {
+            // JUCE's own reader would block on it or never end: the thing itself is moved aside.
+            ASSERT_NE (aside, juce::File());
+            EXPECT_FALSE (file.exists() || file.isSymbolicLink());
+            EXPECT_EQ (typeAt (aside), typeBefore);
         }
         else
         {
