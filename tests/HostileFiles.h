@@ -41,6 +41,7 @@ namespace HostileFiles
         const auto path = file.getFullPathName();
         file.getParentDirectory().createDirectory();
         ::unlink (path.toRawUTF8());
+        ::rmdir (path.toRawUTF8());   // the folder kind, made at the path before
 
         switch (kind)
         {
