@@ -3,7 +3,9 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include "ArchiveSource.h"
 #include "CiphManager.h"
+#include "IrCatalogue.h"
 
 #include <array>
 #include <atomic>
@@ -253,16 +255,28 @@ private:
     void loadSlotFromParameters (int slotIndex);
     void loadImpulseWhileLocked (int cabinet, int microphone, const juce::String& positionCode, int slotIndex);
 
-    // The archive each slot read last, with its directory.
+    // The archive each slot read last, with its directory and, once a load needed it, the
+    // part of a cabinet that this directory holds.
     struct OpenArchive
     {
         juce::File file;
-        std::array<juce::int64, 5> version {};
+        ArchiveSource* source = nullptr;    // owned by zip
         std::unique_ptr<juce::ZipFile> zip;
+        IrCatalogue::CabinetPart part;
+        int partCabinet = -1;               // the cabinet whose part was read; -1 for none
     };
 
     OpenArchive openArchives[2];
-    juce::ZipFile& openArchive (int slotIndex, const juce::File&);
+    // The most an entry may inflate to; tests lower it.
+    juce::int64 entryByteLimit = ArchiveSource::maxEntryBytes;
+
+    OpenArchive& openArchive (int slotIndex, const juce::File&, bool readAgain);
+    int findEntry (OpenArchive&, int cabinet, int microphone, const juce::String& storedName, int listedEntry, bool inDefaultArchive);
+
+    enum class EntryRead { read, tooLarge, unavailable };
+    EntryRead readEntry (int slotIndex, const juce::File& archive, int cabinet, int microphone,
+                         const juce::String& storedName, int listedEntry, bool inDefaultArchive,
+                         juce::MemoryOutputStream& plainBytes);
     // Runs on the background thread, and for an export: file access never happens on
     // the thread of a caller that must not wait.
     void reloadMarkedSlots (EngineLock&);

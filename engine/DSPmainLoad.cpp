@@ -4,11 +4,8 @@
 #include "LibrarySettings.h"
 #include "MicPositionCode.h"
 #include "NonFiniteSamples.h"
+#include "RegularFile.h"
 #include "XorDecryptionStream.h"
-
-#include <array>
-
-#include <sys/stat.h>
 
 void DSPmain::loadSlot (int slot)
 {
@@ -79,38 +76,112 @@ void DSPmain::reloadMarkedSlots (EngineLock&)
     }
 }
 
-namespace
-{
-    /** What tells one version of a file from another: a rewritten or replaced archive has
-        another inode, size or modification time (to the nanosecond). All zero when missing. */
-    std::array<juce::int64, 5> versionOf (const juce::File& file)
-    {
-        struct stat info {};
-
-        if (::stat (file.getFullPathName().toRawUTF8(), &info) != 0)
-            return {};
-
-        return { (juce::int64) info.st_dev, (juce::int64) info.st_ino, (juce::int64) info.st_size,
-                 (juce::int64) info.st_mtim.tv_sec, (juce::int64) info.st_mtim.tv_nsec };
-    }
-}
-
-juce::ZipFile& DSPmain::openArchive (int slotIndex, const juce::File& file)
+DSPmain::OpenArchive& DSPmain::openArchive (int slotIndex, const juce::File& file, bool readAgain)
 {
     // Reading an archive's directory converts the date of each of its thousand or more
     // entries, which takes most of a load; the directory is read again only when the file
-    // changed. Each entry is opened from the file afresh.
+    // changed (or no longer is a regular file). Each entry is opened from the file afresh.
     auto& open = openArchives[slotIndex];
-    const auto version = versionOf (file);
 
-    if (open.zip == nullptr || open.file != file || open.version != version)
+    if (readAgain || open.zip == nullptr || open.file != file
+        || RegularFile::identityOf (file) != open.source->directoryVersion())
     {
-        open.zip = std::make_unique<juce::ZipFile> (file);
+        open.zip.reset();
+        open.zip = ArchiveSource::openArchive (file, &open.source);
         open.file = file;
-        open.version = version;
+        open.partCabinet = -1;
     }
 
-    return *open.zip;
+    return open;
+}
+
+int DSPmain::findEntry (OpenArchive& open, int cabinet, int microphone, const juce::String& storedName,
+                        int listedEntry, bool inDefaultArchive)
+{
+    const auto holds = [&] (int index)
+    {
+        const auto* entry = open.zip->getEntry (index);
+        return entry != nullptr && IrCatalogue::entryHoldsPosition (entry->filename, cabinet, microphone, storedName);
+    };
+
+    // Where the catalogue found it, while that entry is still the one it named.
+    if (holds (listedEntry))
+        return listedEntry;
+
+    // The archive changed since the catalogue was read: where this directory has it, if
+    // anywhere. Never another entry: another microphone's would play unnoticed.
+    if (open.partCabinet != cabinet)
+    {
+        open.part = IrCatalogue::readCabinetPart (*open.zip, cabinet, inDefaultArchive);
+        open.partCabinet = cabinet;
+    }
+
+    const auto& part = open.part;
+
+    if (part.cabinet != cabinet || ! part.microphoneAvailable[(size_t) microphone])
+        return -1;
+
+    const int place = part.positionEntryNames[(size_t) microphone].indexOf (storedName);
+
+    if (place < 0)
+        return -1;
+
+    const int entry = part.microphoneEntryIndex[(size_t) microphone] + 1 + place;
+    return holds (entry) ? entry : -1;
+}
+
+DSPmain::EntryRead DSPmain::readEntry (int slotIndex, const juce::File& archive, int cabinet, int microphone,
+                                       const juce::String& storedName, int listedEntry, bool inDefaultArchive,
+                                       juce::MemoryOutputStream& plainBytes)
+{
+    // A file replaced between the look at it and the opening of the entry refuses the entry:
+    // its directory is read once more.
+    for (int attempt = 0; attempt < 2; ++attempt)
+    {
+        auto& open = openArchive (slotIndex, archive, attempt > 0);
+        const int entry = findEntry (open, cabinet, microphone, storedName, listedEntry, inDefaultArchive);
+
+        if (entry < 0)
+            return EntryRead::unavailable;
+
+        if (open.zip->getEntry (entry)->uncompressedSize > entryByteLimit)
+            return EntryRead::tooLarge;
+
+        // An archive removed or damaged since the catalogue was read gives no stream:
+        // that load is treated like a position that is not in the library.
+        std::unique_ptr<juce::InputStream> entryStream (open.zip->createStreamForEntry (entry));
+
+        if (open.source->lastStreamRefused())
+            continue;
+
+        if (entryStream == nullptr)
+            return EntryRead::unavailable;
+
+        // JUCE's entry stream inflates past the size the directory declares: the copy stops
+        // at the bound whatever the directory says.
+        XorDecryptionStream unscrambled (entryStream, LibrarySettings::scrambleKey());
+        char chunk[8192];
+
+        while (! entryStream->isExhausted())
+        {
+            const int numRead = unscrambled.read (chunk, (int) sizeof (chunk));
+
+            if (numRead <= 0)
+                break;
+
+            if ((juce::int64) (plainBytes.getDataSize() + (size_t) numRead) > entryByteLimit)
+            {
+                plainBytes.reset();
+                return EntryRead::tooLarge;
+            }
+
+            plainBytes.write (chunk, (size_t) numRead);
+        }
+
+        return EntryRead::read;
+    }
+
+    return EntryRead::unavailable;
 }
 
 void DSPmain::loadImpulseWhileLocked (int cabinet, int microphone, const juce::String& positionCode, int slotIndex)
@@ -119,7 +190,8 @@ void DSPmain::loadImpulseWhileLocked (int cabinet, int microphone, const juce::S
     if (! juce::isPositiveAndBelow (cabinet, juce::jmin (positionEntryNames.size(), microphoneEntryIndex.size(),
                                                          cabinetInDefaultArchive.size()))
         || ! juce::isPositiveAndBelow (microphone, juce::jmin (positionEntryNames.getReference (cabinet).size(),
-                                                               microphoneEntryIndex.getReference (cabinet).size())))
+                                                               microphoneEntryIndex.getReference (cabinet).size(),
+                                                               CabinetTable::numMicrophones)))
         return;
 
     const auto& names = positionEntryNames.getReference (cabinet).getReference (microphone);
@@ -134,33 +206,17 @@ void DSPmain::loadImpulseWhileLocked (int cabinet, int microphone, const juce::S
     if (place < 0)
         return;
 
-    const int entry = microphoneEntryIndex.getReference (cabinet).getUnchecked (microphone) + 1 + place;
-    const auto archive = irFolder.getChildFile (cabinetInDefaultArchive.getUnchecked (cabinet)
-                                                    ? juce::String ("DEFAULT.cab")
-                                                    : CabinetTable::folderName (cabinet) + ".cab");
+    const int listedEntry = microphoneEntryIndex.getReference (cabinet).getUnchecked (microphone) + 1 + place;
+    const bool inDefaultArchive = cabinetInDefaultArchive.getUnchecked (cabinet);
+    const auto archive = irFolder.getChildFile (inDefaultArchive ? juce::String ("DEFAULT.cab")
+                                                                 : CabinetTable::folderName (cabinet) + ".cab");
 
-    // An archive removed or damaged since the catalogue was read gives no stream:
-    // that load is treated like a position that is not in the library.
-    std::unique_ptr<juce::InputStream> entryStream (openArchive (slotIndex, archive).createStreamForEntry (entry));
-
-    if (entryStream == nullptr)
-        return;
-
+    // An entry too large to be a response is read as one that holds no audio.
     juce::MemoryOutputStream plainBytes;
-    {
-        XorDecryptionStream unscrambled (entryStream, LibrarySettings::scrambleKey());
-        char chunk[8192];
 
-        while (! entryStream->isExhausted())
-        {
-            const int numRead = unscrambled.read (chunk, (int) sizeof (chunk));
-
-            if (numRead <= 0)
-                break;
-
-            plainBytes.write (chunk, (size_t) numRead);
-        }
-    }
+    if (readEntry (slotIndex, archive, cabinet, microphone, names[place], listedEntry, inDefaultArchive, plainBytes)
+        == EntryRead::unavailable)
+        return;
 
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();

@@ -1,5 +1,8 @@
 #include "IrCatalogue.h"
 
+#include "ArchiveSource.h"
+#include "RegularFile.h"
+
 #include <juce_events/juce_events.h>
 
 #include <sys/stat.h>
@@ -57,63 +60,48 @@ namespace
         return name.substring (microphoneSlash + 1).dropLastCharacters (tailLength);
     }
 
-    /** Reads one microphone group whose folder entry is at folderEntry and files it
-        under the cabinet. A group with an unknown microphone, or one that the
-        archive holds fewer than 117 position entries for, records nothing. */
-    void readGroup (IrCatalogue& catalogue, const juce::ZipFile& zip, int cabinet, int folderEntry, int start)
+    /** Reads one microphone group whose folder entry is at folderEntry into the part. A
+        group with an unknown microphone, or one that the archive holds fewer than 117
+        position entries for, records nothing. */
+    void readGroup (IrCatalogue::CabinetPart& part, const juce::ZipFile& zip, int folderEntry, int start)
     {
         const auto microphone = microphoneIndex (microphoneOfFolderEntry (entryName (zip, folderEntry), start));
 
         if (microphone < 0 || folderEntry + numPositions >= zip.getNumEntries())
             return;
 
-        catalogue.microphoneEntryIndex.getReference (cabinet).set (microphone, folderEntry);
-        catalogue.microphoneAvailable.getReference (cabinet).set (microphone, true);
+        part.microphoneEntryIndex[(size_t) microphone] = folderEntry;
+        part.microphoneAvailable[(size_t) microphone] = true;
 
-        auto& names = catalogue.positionEntryNames.getReference (cabinet).getReference (microphone);
+        auto& names = part.positionEntryNames[(size_t) microphone];
+        names.clear();
 
         for (int k = 0; k < numPositions; ++k)
-            names.set (k, storedNameOfPositionEntry (entryName (zip, folderEntry + 1 + k), start));
+            names.add (storedNameOfPositionEntry (entryName (zip, folderEntry + 1 + k), start));
     }
 
-    void readOwnArchive (IrCatalogue& catalogue, const juce::File& archive)
+    IrCatalogue::CabinetPart readOwnArchive (const juce::ZipFile& zip)
     {
-        juce::ZipFile zip (archive);
+        IrCatalogue::CabinetPart part;
         const auto numEntries = zip.getNumEntries();
         const auto folder = entryName (zip, 0).dropLastCharacters (1);
-        const auto cabinet = indexFromFolderName (folder);
 
         // The archive is filed under the cabinet its first entry names.
-        if (cabinet < 0)
-            return;
+        part.cabinet = indexFromFolderName (folder);
 
-        catalogue.cabinetFolderNames.set (cabinet, folder);
-        catalogue.cabinetAvailable.set (cabinet, true);
+        if (part.cabinet < 0)
+            return part;
+
+        part.folderName = folder;
 
         // A group that names no known microphone is still skipped as a whole,
         // so the groups after it are read where they are.
         const auto numGroups = numEntries / numPositions;
 
         for (int group = 0; group < numGroups; ++group)
-            readGroup (catalogue, zip, cabinet, 1 + group * entriesPerGroup, 0);
-    }
+            readGroup (part, zip, 1 + group * entriesPerGroup, 0);
 
-    void readDefaultBlock (IrCatalogue& catalogue, const juce::File& archive, int cabinet, int blockStart)
-    {
-        juce::ZipFile zip (archive);
-        const auto start = topFolderOfDefaultArchive.length();
-        const auto blockCabinet = indexFromFolderName (entryName (zip, blockStart).substring (start).dropLastCharacters (1));
-
-        // A block that names another cabinet (or none) cannot serve this one.
-        if (blockCabinet != cabinet)
-            return;
-
-        catalogue.cabinetInDefaultArchive.set (cabinet, true);
-        catalogue.cabinetFolderNames.set (cabinet, folderName (cabinet));
-        catalogue.cabinetAvailable.set (cabinet, true);
-
-        for (int group = 0; group < 2; ++group)
-            readGroup (catalogue, zip, cabinet, blockStart + 1 + group * entriesPerGroup, start);
+        return part;
     }
 
     int defaultBlockStart (int cabinet)
@@ -124,6 +112,77 @@ namespace
 
         return -1;
     }
+
+    IrCatalogue::CabinetPart readDefaultBlock (const juce::ZipFile& zip, int cabinet)
+    {
+        IrCatalogue::CabinetPart part;
+        const auto blockStart = defaultBlockStart (cabinet);
+
+        if (blockStart < 0)
+            return part;
+
+        const auto start = topFolderOfDefaultArchive.length();
+        const auto blockCabinet = indexFromFolderName (entryName (zip, blockStart).substring (start).dropLastCharacters (1));
+
+        // A block that names another cabinet (or none) cannot serve this one.
+        if (blockCabinet != cabinet)
+            return part;
+
+        part.cabinet = cabinet;
+        part.folderName = folderName (cabinet);
+
+        for (int group = 0; group < 2; ++group)
+            readGroup (part, zip, blockStart + 1 + group * entriesPerGroup, start);
+
+        return part;
+    }
+
+    /** Records a part in the catalogue; what it does not hold stays as it was. */
+    void record (IrCatalogue& catalogue, const IrCatalogue::CabinetPart& part, bool inDefaultArchive)
+    {
+        if (part.cabinet < 0)
+            return;
+
+        if (inDefaultArchive)
+            catalogue.cabinetInDefaultArchive.set (part.cabinet, true);
+
+        catalogue.cabinetFolderNames.set (part.cabinet, part.folderName);
+        catalogue.cabinetAvailable.set (part.cabinet, true);
+
+        for (int microphone = 0; microphone < numMicrophones; ++microphone)
+        {
+            if (! part.microphoneAvailable[(size_t) microphone])
+                continue;
+
+            catalogue.microphoneEntryIndex.getReference (part.cabinet).set (microphone, part.microphoneEntryIndex[(size_t) microphone]);
+            catalogue.microphoneAvailable.getReference (part.cabinet).set (microphone, true);
+
+            auto& names = catalogue.positionEntryNames.getReference (part.cabinet).getReference (microphone);
+
+            for (int k = 0; k < numPositions; ++k)
+                names.set (k, part.positionEntryNames[(size_t) microphone][k]);
+        }
+    }
+}
+
+IrCatalogue::CabinetPart IrCatalogue::readCabinetPart (const juce::ZipFile& archive, int cabinet, bool fromDefaultArchive)
+{
+    return fromDefaultArchive ? readDefaultBlock (archive, cabinet) : readOwnArchive (archive);
+}
+
+bool IrCatalogue::entryHoldsPosition (const juce::String& entryName, int cabinet, int microphone, const juce::String& storedName)
+{
+    const auto folder = folderName (cabinet);
+    const auto microphoneFolder = microphoneName (microphone);
+
+    if (storedName.isEmpty() || folder.isEmpty() || microphoneFolder.isEmpty() || entryName.length() < tailLength)
+        return false;
+
+    const auto path = folder + "/" + microphoneFolder + "/" + storedName;
+    const auto withoutTail = entryName.dropLastCharacters (tailLength);
+
+    return withoutTail.endsWith (path)
+        && (withoutTail.length() == path.length() || withoutTail[withoutTail.length() - path.length() - 1] == '/');
 }
 
 IrCatalogue::IrCatalogue()
@@ -284,13 +343,14 @@ void IrCatalogue::scanArchives (const juce::File& folder)
 
     const auto defaultArchive = folder.getChildFile (defaultArchiveName);
 
+    // Anything but a regular file counts as missing: a pipe or a device never opens.
     for (int cabinet = 0; cabinet < numCabinets; ++cabinet)
     {
         const auto ownArchive = folder.getChildFile (folderName (cabinet) + ".cab");
 
-        if (ownArchive.existsAsFile())
-            readOwnArchive (*this, ownArchive);
-        else if (const auto blockStart = defaultBlockStart (cabinet); blockStart > 0 && defaultArchive.existsAsFile())
-            readDefaultBlock (*this, defaultArchive, cabinet, blockStart);
+        if (RegularFile::isRegular (ownArchive))
+            record (*this, readCabinetPart (*ArchiveSource::openArchive (ownArchive), cabinet, false), false);
+        else if (defaultBlockStart (cabinet) > 0 && RegularFile::isRegular (defaultArchive))
+            record (*this, readCabinetPart (*ArchiveSource::openArchive (defaultArchive), cabinet, true), true);
     }
 }

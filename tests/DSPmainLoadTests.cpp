@@ -1,4 +1,11 @@
 #include "EngineTestRig.h"
+#include "HostileFiles.h"
+
+#include "engine/IrCatalogue.h"
+#include "engine/MicPositionCode.h"
+
+#include <cstring>
+#include <functional>
 
 using namespace ParameterSet;
 using TestImpulseArchive::Entry;
@@ -24,6 +31,52 @@ namespace
     Entry entryFor (const juce::String& code, const std::vector<float>& samples)
     {
         return { storedNameFor (code), wavBytes (samples) };
+    }
+
+    /** Rewrites the size that an archive's directory declares for the entries whose name
+        contains the text. */
+    bool declareUncompressedSize (const juce::File& archive, const juce::String& nameContains, juce::uint32 size)
+    {
+        juce::MemoryBlock bytes;
+
+        if (! archive.loadFileAsData (bytes) || bytes.getSize() < 22)
+            return false;
+
+        auto* data = static_cast<char*> (bytes.getData());
+        const auto* end = data + bytes.getSize() - 22;   // the writer adds no comment
+        auto position = (size_t) juce::ByteOrder::littleEndianInt (end + 16);
+        const int numEntries = juce::ByteOrder::littleEndianShort (end + 10);
+        int changed = 0;
+
+        for (int i = 0; i < numEntries && position + 46 <= bytes.getSize(); ++i)
+        {
+            auto* record = data + position;
+            const int nameLength = juce::ByteOrder::littleEndianShort (record + 28);
+
+            if (juce::String::fromUTF8 (record + 46, nameLength).contains (nameContains))
+            {
+                const juce::uint32 littleEndian = juce::ByteOrder::swapIfBigEndian (size);
+                std::memcpy (record + 24, &littleEndian, 4);
+                ++changed;
+            }
+
+            position += 46u + (size_t) nameLength + juce::ByteOrder::littleEndianShort (record + 30)
+                        + juce::ByteOrder::littleEndianShort (record + 32);
+        }
+
+        return changed > 0 && archive.replaceWithData (bytes.getData(), bytes.getSize());
+    }
+
+    /** Fills the rig's tables from a scan of its folder, as the processor does when it is made. */
+    void scanLibrary (EngineTestRig& rig)
+    {
+        IrCatalogue catalogue;
+        catalogue.scan (rig.irFolder);
+
+        const auto held = rig.idle();
+        rig.positionEntryNames = catalogue.positionEntryNames;
+        rig.microphoneEntryIndex = catalogue.microphoneEntryIndex;
+        rig.cabinetInDefaultArchive = catalogue.cabinetInDefaultArchive;
     }
 }
 
@@ -285,4 +338,161 @@ TEST (DSPmainLoad, BakesOnlyOnceBothSlotsAreLoaded)
     const auto pending = rig.takePending();
     EXPECT_EQ (pending.getNumChannels(), 2);
     EXPECT_EQ (pending.getNumSamples(), 9644);
+}
+
+// However little the directory says an entry holds, reading it stops at a bound: an entry
+// past it loads like one that holds no audio, and the rest goes on as before.
+TEST (DSPmainLoad, EntryPastTheSizeBoundLoadsAsNoAudio)
+{
+    const juce::String large = "Z00_XC00_W01";
+
+    for (const bool declaredSmall : { false, true })
+    {
+        SCOPED_TRACE (declaredSmall ? "the directory declares a small size" : "the directory declares its size");
+        EngineTestRig rig;
+        DSPmainTestAccess::limitEntryBytes (*rig.engine, 64 * 1024);
+
+        // 40000 samples of 32 bits: 160 kB past a bound of 64 kB.
+        const auto small = ramp (100, 0.5f);
+        const auto archive = rig.installArchive (cabinet, microphone, { entryFor (centre, small), entryFor (large, ramp (40000, 0.5f)) });
+
+        if (declaredSmall)
+        {
+            ASSERT_TRUE (declareUncompressedSize (archive, storedNameFor (large), 4000));
+        }
+
+        const auto other = testResponse();
+        rig.fillSlot (2, other);
+        rig.prepare();
+        rig.engine->loadImpulse (cabinet, microphone, centre, "1");
+        ASSERT_GT (rig.takePending().getNumSamples(), 0);
+
+        rig.engine->loadImpulse (cabinet, microphone, large, "1");
+
+        EXPECT_TRUE (rig.engine->slotLoaded[0]);
+        EXPECT_EQ ((int) rig.slotSamples (1).size(), 9644);
+        EXPECT_EQ (peakOf (rig.slotSamples (1)), 0.0f);
+        EXPECT_GT (rig.takePending().getNumSamples(), 0) << "baked as an entry without audio";
+        EXPECT_EQ (rig.slotSamples (2)[0], other[0]) << "the other slot keeps its response";
+
+        rig.engine->loadImpulse (cabinet, microphone, centre, "1");
+        EXPECT_EQ (rig.slotSamples (1)[0], small[0]) << "an entry within the bound still loads";
+    }
+}
+
+// What stands in place of an archive once the engine runs is opened only when it is a regular
+// file: no load blocks on it or reads it without end; the slot keeps its response.
+TEST (DSPmainLoad, ArchiveReplacedByWhatIsNoArchiveNeverBlocksTheEngine)
+{
+    for (const auto kind : HostileFiles::all)
+    {
+        SCOPED_TRACE (HostileFiles::nameOf (kind));
+        EngineTestRig rig;
+        const auto archive = rig.installArchive (cabinet, microphone, { entryFor (centre, std::vector<float> (10, 0.25f)),
+                                                                        entryFor ("Z00_XC00_W01", std::vector<float> (10, 0.5f)) });
+        rig.setSlot (ID::cabinets, 1, (float) cabinet);
+        rig.setSlot (ID::microphones, 1, (float) microphone);
+        rig.setSlot (ID::micAimX, 1, 0.0f);
+        rig.setSlot (ID::micAimZ, 1, 0.0f);
+        rig.setSlot (ID::micDegree, 1, 0.0f);
+        ASSERT_EQ (rig.slotSamples (1)[0], 0.25f);
+
+        ASSERT_TRUE (HostileFiles::make (kind, archive));
+
+        // The engine's thread reloads the slot for the new angle, then has nothing left to do.
+        rig.setSlot (ID::micDegree, 1, 1.0f);
+        EXPECT_EQ (rig.slotSamples (1)[0], 0.25f);
+
+        rig.engine->loadImpulse (cabinet, microphone, "Z00_XC00_W01", "1");
+        EXPECT_EQ (rig.slotSamples (1)[0], 0.25f);
+    }
+}
+
+// An archive replaced after the catalogue was read holds its entries at other places: the
+// slot plays the asked-for microphone wherever the new archive keeps it, or, where it lacks
+// it, loads nothing; never the microphone that is now where the catalogue found it.
+TEST (DSPmainLoad, ArchiveRearrangedAfterTheScanLoadsTheAskedForMicrophone)
+{
+    constexpr int cabinet18 = 18;
+    const auto code = MicPositionCode::fromSteps (-3, -1, 2);
+
+    /** Cabinet 18 with two microphone groups, in its own archive or in "DEFAULT.cab". */
+    const auto writeLibrary = [] (const juce::File& folder, bool inDefaultArchive, int first, int second)
+    {
+        using Entries = std::vector<LibraryWriter::Entry>;
+
+        if (! inDefaultArchive)
+        {
+            Entries entries { { CabinetTable::folderName (cabinet18) + "/", {} } };
+
+            for (auto microphone : { first, second })
+                LibraryWriter::addMicrophoneGroup (entries, CabinetTable::folderName (cabinet18) + "/", cabinet18, microphone);
+
+            return LibraryWriter::writeArchive (folder.getChildFile (CabinetTable::folderName (cabinet18) + ".cab"), entries);
+        }
+
+        // The other two blocks only keep the places; their audio is never read here.
+        Entries entries { { "DEFAULT/", {} } };
+
+        for (auto blockCabinet : LibraryWriter::defaultArchiveCabinets())
+        {
+            const auto blockFolder = "DEFAULT/" + CabinetTable::folderName (blockCabinet) + "/";
+            entries.push_back ({ blockFolder, {} });
+            const auto microphones = blockCabinet == cabinet18 ? std::vector<int> { first, second }
+                                                               : LibraryWriter::defaultArchiveMicrophones (blockCabinet);
+
+            for (auto microphone : microphones)
+            {
+                const auto groupStart = entries.size();
+                LibraryWriter::addMicrophoneGroup (entries, blockFolder, blockCabinet, microphone);
+
+                if (blockCabinet != cabinet18)
+                    for (auto i = groupStart; i < entries.size(); ++i)
+                        entries[i].data.reset();
+            }
+        }
+
+        return LibraryWriter::writeArchive (folder.getChildFile ("DEFAULT.cab"), entries);
+    };
+
+    struct Case
+    {
+        const char* what;
+        bool inDefaultArchive;
+        int asked, other, missing;    // the missing microphone is in neither archive
+    };
+
+    // "906" where "57" was; in "DEFAULT.cab", "57" and "VR2" trade places.
+    const Case cases[] { { "own archive", false, 9, 0, 1 }, { "DEFAULT.cab", true, 11, 0, 1 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        EngineTestRig rig;
+        ASSERT_TRUE (writeLibrary (rig.irFolder, c.inDefaultArchive, c.other, c.asked));
+        scanLibrary (rig);
+        rig.fillSlot (2, testResponse());
+        rig.prepare();
+
+        const auto load = [&] (int microphone)
+        {
+            rig.engine->loadImpulse (cabinet18, microphone, code, "1");
+            return rig.slotSamples (1);
+        };
+
+        const auto asked = load (c.asked);
+        const auto other = load (c.other);
+        ASSERT_GT (maxAbsDifference (asked, other), 0.01f) << "the two microphones sound different";
+
+        ASSERT_TRUE (writeLibrary (rig.irFolder, c.inDefaultArchive, c.asked, c.other));
+
+        EXPECT_EQ (maxAbsDifference (load (c.asked), asked), 0.0f) << "the asked-for microphone, now first";
+        EXPECT_EQ (maxAbsDifference (load (c.other), other), 0.0f) << "the other one, now second";
+
+        // A library that lacks the asked-for microphone: nothing is read, nothing baked.
+        ASSERT_TRUE (writeLibrary (rig.irFolder, c.inDefaultArchive, c.other, c.missing));
+        rig.takePending();
+        EXPECT_EQ (maxAbsDifference (load (c.asked), other), 0.0f) << "the slot keeps what it had";
+        EXPECT_EQ (rig.takePending().getNumSamples(), 0);
+    }
 }

@@ -28,6 +28,13 @@ struct DSPmainTestAccess
         }
     }
 
+    /** Lowers the most an archive entry may inflate to, so that a small archive reaches it. */
+    static void limitEntryBytes (DSPmain& engine, juce::int64 bytes)
+    {
+        const auto lock = holdWhenIdle (engine);
+        engine.entryByteLimit = bytes;
+    }
+
     /** Waits for whatever runs, then carries out what is left. */
     static void settle (DSPmain& engine)
     {

@@ -1,3 +1,4 @@
+#include "HostileFiles.h"
 #include "TestHelpers.h"
 
 #include "engine/IrCatalogue.h"
@@ -7,6 +8,10 @@
 
 #include <functional>
 #include <set>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace
 {
@@ -28,6 +33,29 @@ namespace
     {
         static const auto entries = LibraryWriter::defaultArchiveEntries();
         return entries;
+    }
+
+    /** The most memory the process has held so far, in kB. */
+    long peakMemoryKilobytes()
+    {
+        rusage usage {};
+        ::getrusage (RUSAGE_SELF, &usage);
+        return usage.ru_maxrss;
+    }
+
+    /** A ZIP end record: the directory's entry count and its offset from the file's start. */
+    juce::MemoryBlock endRecord (int numEntries, juce::uint32 directoryOffset)
+    {
+        juce::MemoryOutputStream out;
+        out.writeInt (0x06054b50);
+        out.writeShort (0);
+        out.writeShort (0);
+        out.writeShort ((short) numEntries);
+        out.writeShort ((short) numEntries);
+        out.writeInt (0);   // the directory's size: JUCE reads to the end of the file instead
+        out.writeInt ((int) directoryOffset);
+        out.writeShort (0);
+        return out.getMemoryBlock();
     }
 
     std::set<juce::String> allStoredNames()
@@ -400,5 +428,129 @@ TEST_F (IrCatalogueTest, SharedScanSeesEveryChangeOfTheFolder)
             EXPECT_EQ (availableMicrophones (4), step.microphonesOf4);
             expectTablesKeepTheirSizes();
         }
+    }
+}
+
+// A pipe, a device, a link loop or a folder where an archive is expected never opens: it
+// counts as a missing archive, and everything else is read as before.
+TEST_F (IrCatalogueTest, WhatIsNoRegularFileCountsAsAMissingArchive)
+{
+    struct Case
+    {
+        const char* what;
+        juce::String hostileName;
+        bool withDefaultArchive;
+        std::vector<int> cabinets;          // available afterwards
+        std::vector<int> cabinetsIfRegular; // for a regular file that is no archive
+    };
+
+    const Case cases[] {
+        { "a cabinet's own archive", "412_BGNR-SL-V30.cab", false, { 4 }, { 4 } },
+        { "DEFAULT.cab", "DEFAULT.cab", false, { 4 }, { 4 } },
+        // As if missing, cabinet 18 falls back on "DEFAULT.cab"; a regular file is its own archive.
+        { "an own archive beside DEFAULT.cab", "412_BLACKSTART-ARTISAN-V30.cab", true, { 4, 11, 18, 23 }, { 4, 11, 23 } },
+    };
+
+    for (const auto kind : HostileFiles::all)
+    {
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (HostileFiles::nameOf (kind)) + " as " + c.what);
+            folder.deleteRecursively();
+            folder.createDirectory();
+            writeCabinet (4, withoutAudio (LibraryWriter::cabinetArchiveEntries (4, { 0 })));
+
+            if (c.withDefaultArchive)
+                write ("DEFAULT.cab", withoutAudio (defaultArchive()));
+
+            ASSERT_TRUE (HostileFiles::make (kind, folder.getChildFile (c.hostileName)));
+            scanned();
+
+            expectTablesKeepTheirSizes();
+            EXPECT_EQ (availableCabinets(), kind == HostileFiles::Kind::sparseGiant ? c.cabinetsIfRegular : c.cabinets);
+            EXPECT_EQ (availableMicrophones (4), (std::vector<int> { 0 }));
+            EXPECT_EQ ((bool) catalogue.cabinetInDefaultArchive[18], c.withDefaultArchive && kind != HostileFiles::Kind::sparseGiant);
+        }
+    }
+}
+
+TEST_F (IrCatalogueTest, ProcessorIsMadeWhenPipesStandInPlaceOfArchives)
+{
+    writeCabinet (4, withoutAudio (LibraryWriter::cabinetArchiveEntries (4, { 0 })));
+    ASSERT_TRUE (HostileFiles::make (HostileFiles::Kind::namedPipe, folder.getChildFile ("DEFAULT.cab")));
+    ASSERT_TRUE (HostileFiles::make (HostileFiles::Kind::namedPipe, folder.getChildFile ("412_BGNR-SL-V30.cab")));
+
+    PluginAudioProcessor processor;
+
+    EXPECT_TRUE (processor.catalogue.cabinetAvailable[4]);
+
+    for (const int cabinet : { 11, 17, 18, 23 })
+        EXPECT_FALSE (processor.catalogue.cabinetAvailable[cabinet]) << cabinet;
+}
+
+// JUCE reads an archive's directory whole, from where its end record places it to the end of
+// the file: an archive whose directory would be larger than any library's is refused unread.
+TEST_F (IrCatalogueTest, ArchiveWhoseDirectoryWouldBeHugeIsRefusedUnread)
+{
+    const auto archiveBytes = [&]
+    {
+        const auto staging = dataRoot.root.getChildFile ("staging.zip");
+        EXPECT_TRUE (LibraryWriter::writeArchive (staging, withoutAudio (LibraryWriter::cabinetArchiveEntries (17, { 0 }))));
+        return contentOf (staging);
+    }();
+
+    // The archive with a gap of zeros between its directory and its end record.
+    const auto withGap = [&] (size_t gap)
+    {
+        const auto length = archiveBytes.getSize();
+        juce::MemoryBlock bytes (archiveBytes.getData(), length - 22);
+        bytes.append (juce::MemoryBlock (gap, true).getData(), gap);
+        bytes.append (static_cast<const char*> (archiveBytes.getData()) + length - 22, 22);
+        return bytes;
+    };
+
+    struct Case
+    {
+        const char* what;
+        std::function<bool (const juce::File&)> write;
+        bool available;
+    };
+
+    const Case cases[] {
+        { "an end record at the end of a sparse 4 GB file, placing the directory at its start",
+          [&] (const juce::File& file)
+          {
+              if (! HostileFiles::make (HostileFiles::Kind::sparseGiant, file))
+                  return false;
+
+              const auto record = endRecord (1, 4);
+              const int fd = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY);
+              const auto written = ::pwrite (fd, record.getData(), record.getSize(), ((off_t) 4 << 30) - (off_t) record.getSize());
+              ::close (fd);
+              return written == (ssize_t) record.getSize();
+          },
+          false },
+        { "a directory 2 MiB before its end record",
+          [&] (const juce::File& file) { const auto bytes = withGap (2 << 20); return file.replaceWithData (bytes.getData(), bytes.getSize()); },
+          false },
+        { "a directory 256 kB before its end record",
+          [&] (const juce::File& file) { const auto bytes = withGap (256 << 10); return file.replaceWithData (bytes.getData(), bytes.getSize()); },
+          true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        folder.deleteRecursively();
+        folder.createDirectory();
+        writeCabinet (4, withoutAudio (LibraryWriter::cabinetArchiveEntries (4, { 0 })));
+        ASSERT_TRUE (c.write (folder.getChildFile ("412_BGNR-SL-V30.cab")));
+
+        const auto memoryBefore = peakMemoryKilobytes();
+        scanned();
+
+        EXPECT_LT (peakMemoryKilobytes() - memoryBefore, 256 * 1024) << "kB more at the peak";
+        const std::vector<int> expected = c.available ? std::vector<int> { 4, 17 } : std::vector<int> { 4 };
+        EXPECT_EQ (availableCabinets(), expected);
     }
 }
