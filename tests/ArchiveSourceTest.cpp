@@ -35,15 +35,6 @@ namespace
         return ArchiveSource::directoryReadSize (stream);
     }
 
-    struct Folder
-    {
-        Folder() { root.createDirectory(); }
-        ~Folder() { root.deleteRecursively(); }
-
-        const juce::File root { juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                    .getChildFile ("brimvault-archive-" + juce::Uuid().toString()) };
-    };
-
     juce::String textOfEntry (juce::ZipFile& zip, int index)
     {
         std::unique_ptr<juce::InputStream> stream (zip.createStreamForEntry (index));
@@ -132,7 +123,7 @@ TEST (ArchiveSource, DirectoryReadSizeFollowsTheEndRecordThatJuceFinds)
 // opened but a regular file.
 TEST (ArchiveSource, EntriesOfAnotherVersionOfTheFileAreRefused)
 {
-    Folder folder;
+    TemporaryDataRoot folder;
     const auto file = folder.root.getChildFile ("archive.cab");
 
     const auto writeArchive = [&] (const char* text)
@@ -183,7 +174,7 @@ TEST (ArchiveSource, EntriesOfAnotherVersionOfTheFileAreRefused)
 
 TEST (ArchiveSource, WhatIsNoRegularFileOpensNoEntries)
 {
-    Folder folder;
+    TemporaryDataRoot folder;
 
     for (const auto kind : HostileFiles::all)
     {

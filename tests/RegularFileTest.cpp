@@ -3,21 +3,9 @@
 
 #include "engine/RegularFile.h"
 
-namespace
-{
-    struct Folder
-    {
-        Folder() { root.createDirectory(); }
-        ~Folder() { root.deleteRecursively(); }
-
-        const juce::File root { juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                    .getChildFile ("brimvault-regular-" + juce::Uuid().toString()) };
-    };
-}
-
 TEST (RegularFile, AnythingButARegularFileIsRefusedAtOnce)
 {
-    Folder folder;
+    TemporaryDataRoot folder;
 
     for (const auto kind : HostileFiles::all)
     {
@@ -38,7 +26,7 @@ TEST (RegularFile, AnythingButARegularFileIsRefusedAtOnce)
 
 TEST (RegularFile, ReadsARegularFileOrALinkToOneUpToTheBound)
 {
-    Folder folder;
+    TemporaryDataRoot folder;
     const auto file = folder.root.getChildFile ("preset");
     ASSERT_TRUE (file.replaceWithText ("0123456789"));
     const auto link = folder.root.getChildFile ("link");
@@ -58,7 +46,7 @@ TEST (RegularFile, ReadsARegularFileOrALinkToOneUpToTheBound)
 
 TEST (RegularFile, AStreamReadsTheFileItOpenedAndTellsWhichItWas)
 {
-    Folder folder;
+    TemporaryDataRoot folder;
     const auto file = folder.root.getChildFile ("archive");
     ASSERT_TRUE (file.replaceWithText ("first version"));
 
