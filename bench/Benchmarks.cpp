@@ -5,7 +5,7 @@
 // Without an argument the full library (35 cabinets x 12 microphones x 117
 // positions, about 0.6 GB) is generated into a temporary folder and removed at
 // the end; with --library-root it is generated there once and reused by later runs.
-// --only runs just the named groups of rows (construct, editor, bake, block,
+// --only runs just the named groups of rows (construct, xml, editor, bake, block,
 // sliced, pool, heard, idle, cores).
 
 #include "tools/irlibrary/LibraryWriter.h"
@@ -13,6 +13,8 @@
 #include "engine/DataFolders.h"
 #include "engine/ParameterSet.h"
 #include "engine/PluginAudioProcessor.h"
+#include "engine/StandaloneSettings.h"
+#include "menu/PresetManager.h"
 #include "editor/PluginAudioProcessorEditor.h"
 
 #include "menu/EmbeddedResources.h"
@@ -757,6 +759,234 @@ namespace
     }
 }
 
+namespace
+{
+    /** Points the data folders at a folder of its own while it lives, so that these rows
+        read their presets, index and settings there and the library's root stays as it is. */
+    struct ScopedDataRoot
+    {
+        ScopedDataRoot()
+            : root (juce::File::getSpecialLocation (juce::File::tempDirectory)
+                        .getNonexistentChildFile ("brimvault-bench-xml", {}, false)),
+              previous (juce::SystemStats::getEnvironmentVariable (DataFolders::rootVariable, {}))
+        {
+            root.createDirectory();
+        }
+
+        ~ScopedDataRoot()
+        {
+            ::setenv (DataFolders::rootVariable, previous.toRawUTF8(), 1);
+            root.deleteRecursively();
+        }
+
+        void use() const { ::setenv (DataFolders::rootVariable, root.getFullPathName().toRawUTF8(), 1); }
+
+        juce::File factoryPreset() const { return root.getChildFile ("common/Tolvermarch/Brimvault/Presets/Factory/Quillmoor.preset"); }
+        juce::File index() const { return root.getChildFile ("common/Tolvermarch/Brimvault/files.xml"); }
+
+        const juce::File root;
+        const juce::String previous;
+    };
+
+    /** count attributes " a0=\"\" a1=\"\" ..." */
+    std::string manyAttributes (int count)
+    {
+        std::string text;
+
+        for (int i = 0; i < count; ++i)
+            text += " a" + std::to_string (i) + "=\"\"";
+
+        return text;
+    }
+
+    std::string textOf (const juce::MemoryBlock& blob)
+    {
+        return std::string (static_cast<const char*> (blob.getData()) + 8, blob.getSize() - 9);
+    }
+
+    juce::MemoryBlock blobOf (const std::string& text)
+    {
+        juce::MemoryBlock blob;
+        juce::MemoryOutputStream out (blob, false);
+        out.writeInt (0x21324356);
+        out.writeInt ((int) text.size());
+        out.write (text.data(), text.size());
+        out.writeByte (0);
+        out.flush();
+        return blob;
+    }
+
+    void write (const juce::File& file, const void* data, size_t size)
+    {
+        file.getParentDirectory().createDirectory();
+        file.replaceWithData (data, size);
+    }
+
+    /** The two jobs in turn, each after its own set-up (not timed); prints both medians
+        and their ratio. */
+    void printSideBySide (const char* what, int runs,
+                          const std::function<void()>& setUpIntact, const std::function<void()>& intact,
+                          const std::function<void()>& setUpHostile, const std::function<void()>& hostile)
+    {
+        std::vector<double> intactTimes, hostileTimes;
+
+        for (int run = 0; run < runs; ++run)
+        {
+            setUpIntact();
+            intactTimes.push_back (secondsOf (intact));
+            setUpHostile();
+            hostileTimes.push_back (secondsOf (hostile));
+        }
+
+        std::cout << what << ": median " << milliseconds (median (hostileTimes)) << " vs "
+                  << milliseconds (median (intactTimes)) << " intact, ratio "
+                  << juce::String (median (hostileTimes) / median (intactTimes), 2) << " (" << runs << " runs each)" << std::endl;
+    }
+
+    /** XML made to cost the square of its attributes or entries, against the intact
+        file or state it was made from. */
+    void measureHostileXml()
+    {
+        const auto nothing = [] {};
+        juce::MemoryBlock intactState;
+        std::string intactText;
+        {
+            ScopedDataRoot scratch;
+            scratch.use();
+            PluginAudioProcessor source;
+            source.parameterTree.getParameter ("bass")->setValueNotifyingHost (0.8f);
+            source.getStateInformation (intactState);
+            intactText = textOf (intactState);
+        }
+
+        const auto firstParameterEnd = intactText.find ("/>");
+        const auto withAttributes = [&] (size_t size)
+        {
+            auto text = intactText;
+            const auto count = (int) ((size - text.size()) / 9); // " a12345=\"\"" is 10 or 11 bytes
+            text.insert (firstParameterEnd, manyAttributes (count));
+            text.resize (juce::jmin (text.size(), size), ' ');
+            return text;
+        };
+
+        {
+            ScopedDataRoot intact, hostile;
+            write (intact.factoryPreset(), intactState.getData(), intactState.getSize());
+            const auto blob = blobOf (withAttributes (tolvermarch::PresetManager::maxPresetBytes - 16));
+            write (hostile.factoryPreset(), blob.getData(), blob.getSize());
+
+            printSideBySide ("create a processor, its default preset of 1 MB with ~95k attributes on one PARAM", 7,
+                             [&] { intact.use(); }, [] { PluginAudioProcessor processor; },
+                             [&] { hostile.use(); }, [] { PluginAudioProcessor processor; });
+        }
+
+        {
+            ScopedDataRoot scratch;
+            scratch.use();
+            PluginAudioProcessor processor;
+            const auto manyAttributesState = blobOf (withAttributes (720000));
+
+            auto copies = intactText;
+            const std::string copy = "<PARAM id=\"bass\" value=\"40.0\"/>";
+            const auto count = (tolvermarch::PresetManager::maxPresetBytes - copies.size()) / copy.size();
+            std::string run;
+
+            for (size_t i = 0; i < count; ++i)
+                run += copy;
+
+            copies.insert (firstParameterEnd + 2, run);
+            const auto manyCopiesState = blobOf (copies);
+
+            const auto restoreAndSave = [&processor] (const juce::MemoryBlock& state)
+            {
+                return [&processor, &state]
+                {
+                    processor.setStateInformation (state.getData(), (int) state.getSize());
+                    juce::MemoryBlock saved;
+                    processor.getStateInformation (saved);
+                };
+            };
+
+            printSideBySide ("restore and save a state of 720 kB with ~70k attributes on one PARAM", 7,
+                             nothing, restoreAndSave (intactState), nothing, restoreAndSave (manyAttributesState));
+            printSideBySide ("restore and save a state of 1 MB with ~34k copies of one PARAM", 7,
+                             nothing, restoreAndSave (intactState), nothing, restoreAndSave (manyCopiesState));
+        }
+
+        {
+            ScopedDataRoot intact, hostile;
+            intact.use();
+            { PluginAudioProcessor processor; } // writes the intact index
+            const auto intactIndex = intact.index().loadFileAsString().toStdString();
+            auto hostileIndex = intactIndex;
+            hostileIndex.insert (hostileIndex.find ("<Files") + 6, manyAttributes (200000));
+
+            // 32 MB of elements, each a tree node where the index is read.
+            auto elementsIndex = intactIndex;
+            const std::string element = "<e/>";
+            std::string elements;
+
+            while (elementsIndex.size() + elements.size() + element.size() <= ((size_t) 32 << 20))
+                elements += element;
+
+            elementsIndex.insert (elementsIndex.find ("<Factory>") + 9, elements);
+
+            // Every instance writes the index it rebuilt over the one it read.
+            const auto createWith = [&] (const char* what, const std::string& hostileText)
+            {
+                printSideBySide (what, 7,
+                                 [&] { intact.use(); write (intact.index(), intactIndex.data(), intactIndex.size()); },
+                                 [] { PluginAudioProcessor processor; },
+                                 [&] { hostile.use(); write (hostile.index(), hostileText.data(), hostileText.size()); },
+                                 [] { PluginAudioProcessor processor; });
+            };
+
+            createWith ("create a processor, files.xml of 2 MB with 200k attributes on its root", hostileIndex);
+            createWith ("create a processor, files.xml of 32 MB with 8M elements", elementsIndex);
+        }
+
+        {
+            ScopedDataRoot folder;
+            auto options = StandaloneSettings::options();
+            options.folderName = folder.root.getFullPathName();
+            const auto file = options.getDefaultFile();
+            juce::String intactSettings, hostileSettings;
+            {
+                juce::PropertiesFile settings (options);
+                juce::XmlElement setup ("DEVICESETUP");
+                setup.setAttribute ("deviceType", "ALSA");
+                setup.setAttribute ("audioOutputDeviceName", "default");
+                settings.setValue ("audioSetup", &setup);
+                settings.setValue ("filterState", intactState.toBase64Encoding());
+                settings.setValue ("shouldMuteInput", true);
+                settings.setValue ("windowX", 100);
+                settings.setValue ("windowY", 100);
+                settings.save();
+                intactSettings = file.loadFileAsString();
+
+                std::string entries;
+
+                for (int i = 0; i < 100000; ++i)
+                    entries += "  <VALUE name=\"k" + std::to_string (i) + "\" val=\"v\"/>\n";
+
+                hostileSettings = intactSettings.replace ("</PROPERTIES>", juce::String (entries) + "</PROPERTIES>");
+                settings.setNeedsToBeSaved (false);
+            }
+
+            const auto readSettings = [&options, &file]
+            {
+                StandaloneSettings::setAsideIfUnsafe (file);
+                juce::PropertiesFile settings (options);
+                settings.setNeedsToBeSaved (false);
+            };
+
+            printSideBySide ("the standalone's settings read, 100k entries (3 MB)", 7,
+                             [&] { file.replaceWithText (intactSettings); }, readSettings,
+                             [&] { file.replaceWithText (hostileSettings); }, readSettings);
+        }
+    }
+}
+
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
@@ -781,7 +1011,7 @@ int main (int argc, char** argv)
         else
         {
             std::cout << "Usage: BrimvaultBench [--library-root FOLDER] [--only GROUP,...]\n"
-                         "groups: construct, editor, bake, block, sliced, pool, heard, idle, cores\n";
+                         "groups: construct, xml, editor, bake, block, sliced, pool, heard, idle, cores\n";
             return arg == "--help" ? 0 : 1;
         }
     }
@@ -799,7 +1029,10 @@ int main (int argc, char** argv)
               << " logical CPUs, " << juce::SystemStats::getOperatingSystemName() << "\n"
               << "JUCE " << juce::SystemStats::getJUCEVersion() << "\n\n";
 
-    if (irFolder.findChildFiles (juce::File::findFiles, false, "*.cab").size() < CabinetTable::numCabinets + 1)
+    // The XML rows read no library.
+    const auto needsLibrary = only.isEmpty() || only.size() > (only.contains ("xml") ? 1 : 0);
+
+    if (needsLibrary && irFolder.findChildFiles (juce::File::findFiles, false, "*.cab").size() < CabinetTable::numCabinets + 1)
     {
         std::cout << "writing the full library (35 cabinets x 12 microphones x 117 positions) to "
                   << irFolder.getFullPathName() << " ..." << std::endl;
@@ -838,6 +1071,9 @@ int main (int argc, char** argv)
                   << "construct a processor over the full library, later instances (shared scan):     median "
                   << milliseconds (median (later)) << " of 7\n";
     }
+
+    if (wanted ("xml"))
+        measureHostileXml();
 
     // The first editor of the process finds no artwork decoded (no editor was opened above).
     if (wanted ("editor"))

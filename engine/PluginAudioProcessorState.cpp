@@ -1,18 +1,24 @@
 #include "PluginAudioProcessor.h"
 
 #include "ParameterSet.h"
+#include "../menu/PresetIndex.h"
 #include "../menu/PresetManager.h"
 #include "../menu/XmlNesting.h"
 
 #include <cmath>
+#include <map>
 
 namespace
 {
-    // The root and its PARAM elements.
-    constexpr int stateLevels = 2;
+    // The root and its 42 PARAM elements. The root carries "path", a parameter its "id"
+    // and "value": the bounds leave room beside them, but no more than costs nothing.
+    const auto stateLimits = tolvermarch::XmlNesting::Limits (2).withElements (256).withAttributes (8).withNames (32);
+
+    const juce::Identifier parameterType ("PARAM"), idProperty ("id"), valueProperty ("value");
 
     /** The XML of a state blob, or nothing when the data are not a usable blob.
-        Text that is not valid UTF-8, or nests deeper than a state, is refused. */
+        Text that is not valid UTF-8, larger than any state, or shaped unlike one
+        (nested deeper, or with more elements, attributes or names), is refused. */
     std::unique_ptr<juce::XmlElement> decodeStateBlob (const void* data, int sizeInBytes)
     {
         constexpr juce::uint32 magic = 0x21324356;
@@ -27,19 +33,64 @@ namespace
             return {};
 
         const auto numBytes = juce::jmin (sizeInBytes - 8, length);
-        return tolvermarch::XmlNesting::parse (bytes + 8, (size_t) numBytes, stateLevels);
+
+        // A state is about 1.5 kB; what a preset file, which holds one state, may not
+        // be is no state either, and is not parsed.
+        if ((size_t) numBytes > tolvermarch::PresetManager::maxPresetBytes)
+            return {};
+
+        return tolvermarch::XmlNesting::parse (bytes + 8, (size_t) numBytes, stateLimits);
+    }
+
+    /** What a restore keeps of a state: the root's "path" and, for each parameter,
+        the last element that carries its id (the one JUCE's parameter tree would
+        take its value from), as a PARAM with that id and value, where it stands.
+        Copies and anything unknown would otherwise be kept and saved again with
+        every later save, at a cost that grows with whatever came in. */
+    juce::ValueTree stateToKeep (const juce::XmlElement& xml, const juce::Array<juce::AudioProcessorParameter*>& parameters)
+    {
+        std::map<juce::String, const juce::XmlElement*> last;
+
+        for (auto* parameter : parameters)
+            if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter))
+                last.emplace (withId->paramID, nullptr);
+
+        const auto known = [&last] (const juce::XmlElement& child) { return last.find (child.getStringAttribute (idProperty)); };
+
+        for (auto* child : xml.getChildIterator())
+            if (auto found = known (*child); found != last.end())
+                found->second = child;
+
+        juce::ValueTree tree (ParameterSet::stateType);
+
+        if (xml.hasAttribute (tolvermarch::PresetIndex::path))
+            tree.setProperty (tolvermarch::PresetIndex::path, xml.getStringAttribute (tolvermarch::PresetIndex::path), nullptr);
+
+        for (auto* child : xml.getChildIterator())
+        {
+            if (auto found = known (*child); found != last.end() && found->second == child)
+            {
+                juce::ValueTree parameter (parameterType);
+                parameter.setProperty (idProperty, found->first, nullptr);
+
+                if (child->hasAttribute (valueProperty))
+                    parameter.setProperty (valueProperty, child->getStringAttribute (valueProperty), nullptr);
+
+                tree.appendChild (parameter, nullptr);
+            }
+        }
+
+        return tree;
     }
 
     // A value that is not a finite number would reach the parameters as NaN; without
     // the attribute the parameter takes its default instead.
     void dropNonFiniteValues (juce::ValueTree& tree)
     {
-        static const juce::Identifier value ("value");
-
         for (auto child : tree)
         {
-            if (child.hasProperty (value) && ! std::isfinite ((float) child.getProperty (value)))
-                child.removeProperty (value, nullptr);
+            if (child.hasProperty (valueProperty) && ! std::isfinite ((float) child.getProperty (valueProperty)))
+                child.removeProperty (valueProperty, nullptr);
         }
     }
 }
@@ -71,11 +122,7 @@ void PluginAudioProcessor::setStateInformation (const void* data, int sizeInByte
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (ParameterSet::stateType))
         return;
 
-    auto tree = juce::ValueTree::fromXml (*xml);
-
-    if (! tree.isValid())
-        return;
-
+    auto tree = stateToKeep (*xml, getParameters());
     dropNonFiniteValues (tree);
     parameterTree.replaceState (tree);
     storeCabinetsAtSync();

@@ -138,33 +138,39 @@ bool read (const juce::File& file, std::size_t maxBytes, juce::MemoryBlock& data
 
     // Read up to one byte past the bound, whatever the size said at opening, so that
     // a file that grows meanwhile is caught too.
-    juce::MemoryOutputStream out;
     bool ok = (std::uint64_t) info.st_size <= maxBytes;
     char chunk[16384];
-
-    while (ok)
     {
-        const auto got = ::read (fd, chunk, sizeof (chunk));
+        // Straight into the caller's block, sized for the file at opening.
+        juce::MemoryOutputStream out (data, false);
 
-        if (got < 0 && errno == EINTR)
-            continue;
+        if (ok)
+            out.preallocate ((std::size_t) info.st_size);
 
-        if (got < 0)
-            ok = false;
+        while (ok)
+        {
+            const auto got = ::read (fd, chunk, sizeof (chunk));
 
-        if (got <= 0)
-            break;
+            if (got < 0 && errno == EINTR)
+                continue;
 
-        if (out.getDataSize() + (std::size_t) got > maxBytes)
-            ok = false;
-        else
-            out.write (chunk, (std::size_t) got);
+            if (got < 0)
+                ok = false;
+
+            if (got <= 0)
+                break;
+
+            if (out.getDataSize() + (std::size_t) got > maxBytes)
+                ok = false;
+            else
+                out.write (chunk, (std::size_t) got);
+        }
     }
 
     ::close (fd);
 
-    if (ok)
-        data = out.getMemoryBlock();
+    if (! ok)
+        data.reset();
 
     return ok;
 }

@@ -48,7 +48,11 @@ juce::File StandaloneSettings::setAsideIfUnsafe (const juce::File& settingsFile)
         if (! RegularFile::read (settingsFile, maxBytes, content))
             return {};
 
-        if (tolvermarch::XmlNesting::fits (static_cast<const char*> (content.getData()), content.getSize(), maxLevels))
+        const auto limits = tolvermarch::XmlNesting::Limits (maxLevels).withElements (maxElements)
+                                                                      .withAttributes (maxAttributes)
+                                                                      .withNames (maxNames);
+
+        if (tolvermarch::XmlNesting::fits (static_cast<const char*> (content.getData()), content.getSize(), limits))
             return {};
     }
 

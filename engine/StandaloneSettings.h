@@ -12,12 +12,22 @@ struct StandaloneSettings
         with room to spare. */
     static constexpr int maxLevels = 8;
 
+    /** The settings hold half a dozen entries (the device setup with its MIDI inputs
+        among them), under a few dozen names, none with more than ten attributes. JUCE
+        keeps its entries in a list it searches for every one it adds, so a file with
+        more elements, attributes on one or names than these is no settings file this
+        program wrote. */
+    static constexpr int maxElements = 256;
+    static constexpr int maxAttributes = 32;
+    static constexpr int maxNames = 64;
+
     /** The largest settings file read: the settings hold the device setup and one
         plug-in state, a few kB. */
     static constexpr std::size_t maxBytes = (std::size_t) 4 << 20;
 
     /** A settings file nested deeper than the settings can be would overflow the stack of
-        JUCE's recursive parser: it is moved aside (kept beside the original, with
+        JUCE's recursive parser, and one with more entries than they hold would take JUCE
+        time with their square to read: it is moved aside (kept beside the original, with
         ".unreadable" added to its name, and a number when that is taken), so the application starts on fresh settings.
         So is one larger than maxBytes, without being read, and a pipe or a device (or a link
         to one), which JUCE's reader would block on or never finish. Only a regular file (or

@@ -40,7 +40,7 @@ public:
     static constexpr int maxFolderDepth = 32;
 
     /** The deepest nesting "files.xml" can hold: "Files", a bank, its root folder,
-        maxFolderDepth folders below that, and a preset. Deeper files are unreadable. */
+        maxFolderDepth folders below that, and a preset. */
     static constexpr int maxIndexLevels = 3 + maxFolderDepth + 1;
 
     /** Index order: names compared naturally, ignoring case and spaces. */
@@ -50,14 +50,10 @@ public:
     juce::ValueTree createIndexTree();
     void addCategory (juce::ValueTree& files, const juce::Identifier& bank, int folderType);
 
-    /** Reads "files.xml" (or starts an empty index), then rebuilds from the folders.
-        Only a regular file of at most maxIndexBytes is read; anything else at that
-        path is treated as a damaged index. */
+    /** Starts an empty index (writing "files.xml" first where no regular file is
+        there), then rebuilds it from the folders. What "files.xml" holds is never
+        read: the rebuild would replace all of it at once. */
     void loadIndex();
-
-    /** The largest "files.xml" read: an entry takes a few hundred bytes, so this
-        holds well over a hundred thousand presets. */
-    static constexpr std::size_t maxIndexBytes = (std::size_t) 32 << 20;
 
     /** The largest preset file loaded: a preset is one state of a few kB. */
     static constexpr std::size_t maxPresetBytes = (std::size_t) 1 << 20;

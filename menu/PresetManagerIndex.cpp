@@ -4,7 +4,6 @@
 #include "PresetManager.h"
 #include "PresetIndex.h"
 #include "FileReplacement.h"
-#include "XmlNesting.h"
 #include "../engine/RegularFile.h"
 
 #include <cerrno>
@@ -248,23 +247,15 @@ void PresetManager::loadIndex()
     const auto dataFolder = getFolder (0);
     const auto indexFile = dataFolder == juce::File() ? juce::File() : dataFolder.getChildFile (PresetIndex::fileName);
 
-    // Only a regular file is read, and only up to a bound: anything else at that
-    // path (a pipe, a device, a giant) is treated as a damaged index.
-    if (RegularFile::isRegular (indexFile))
-    {
-        const auto xml = XmlNesting::parse (indexFile, maxIndexLevels, maxIndexBytes);
+    // The rebuild below replaces everything an index read from "files.xml" would hold
+    // (the root keeps its type, "Files", either way), so the file is not read: one made
+    // to cost time or memory (millions of elements, attributes by the hundred thousand)
+    // costs nothing, also where it cannot be rewritten and every instance would pay.
+    indexTree = juce::ValueTree (PresetIndex::files);
 
-        // The rebuild below refills whatever was read; a file that is no index at
-        // all starts empty, so that it is not written back under its wrong name.
-        indexTree = xml != nullptr && xml->getTagName() == PresetIndex::files.toString()
-                        ? juce::ValueTree::fromXml (*xml)
-                        : juce::ValueTree (PresetIndex::files);
-    }
-    else
-    {
-        indexTree = juce::ValueTree (PresetIndex::files);
+    // A missing index is written before the rebuild, as an empty one.
+    if (! RegularFile::isRegular (indexFile))
         writeIndex();
-    }
 
     refreshIndex();
 }

@@ -2,9 +2,11 @@
 
 #include "../engine/RegularFile.h"
 
+#include <array>
 #include <cstring>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tolvermarch
@@ -131,21 +133,69 @@ namespace
     // Where names XML does not allow start, when the caller collects them.
     using BadNames = std::vector<const char*>;
 
-    void noteName (const Walk& in, BadNames* badNames)
+    /** The distinct names read so far, up to a limit; nothing is kept without one. */
+    class Names
     {
-        if (badNames != nullptr && ! startsAllowedName (in.peek()))
-            badNames->push_back (in.at);
+    public:
+        explicit Names (int maxNames) noexcept : limit (juce::jmin (maxNames, XmlNesting::Limits::maxNames)),
+                                                 counting (maxNames != XmlNesting::Limits::unlimited)
+        {
+            jassert (! counting || maxNames <= XmlNesting::Limits::maxNames);
+        }
+
+        /** False when the name is one more than the limit allows. */
+        bool note (const char* start, const char* end) noexcept
+        {
+            if (! counting)
+                return true;
+
+            const std::string_view name (start, (size_t) (end - start));
+
+            for (int i = 0; i < count; ++i)
+                if (seen[(size_t) i] == name)
+                    return true;
+
+            if (count == limit)
+                return false;
+
+            seen[(size_t) count++] = name;
+            return true;
+        }
+
+    private:
+        std::array<std::string_view, XmlNesting::Limits::maxNames> seen;
+        int count = 0;
+        const int limit;
+        const bool counting;
+    };
+
+    struct Shape
+    {
+        const XmlNesting::Limits& limits;
+        Names names;
+        BadNames* badNames;
+    };
+
+    /** Past a name; false when it is one name too many. */
+    bool readName (Walk& in, Shape& shape)
+    {
+        if (shape.badNames != nullptr && ! startsAllowedName (in.peek()))
+            shape.badNames->push_back (in.at);
+
+        const auto* start = in.at;
+        in.skipWhile (isNameChar);
+        return shape.names.note (start, in.at);
     }
 
     enum class Tag { open, closed, refused, cutOff };
 
     /** Past a start tag whose '<' has been passed: its name and attributes. */
-    Tag readStartTag (Walk& in, BadNames* badNames)
+    Tag readStartTag (Walk& in, Shape& shape)
     {
-        noteName (in, badNames);
-        in.skipWhile (isNameChar);
+        if (! readName (in, shape))
+            return Tag::refused;
 
-        for (;;)
+        for (int attributes = 0;; ++attributes)
         {
             in.skipWhile (isSpace);
 
@@ -172,11 +222,9 @@ namespace
                 return Tag::closed;
             }
 
-            if (! isNameChar (c))
+            if (! isNameChar (c) || attributes == shape.limits.attributes || ! readName (in, shape))
                 return Tag::refused;
 
-            noteName (in, badNames);
-            in.skipWhile (isNameChar);
             in.skipWhile (isSpace);
 
             if (in.atEnd())
@@ -201,7 +249,7 @@ namespace
 
     /** The walk behind fits(); when badNames is given, it collects where element
         and attribute names that XML does not allow start. */
-    bool walk (const char* text, size_t numBytes, int maxLevels, BadNames* badNames)
+    bool walk (const char* text, size_t numBytes, const XmlNesting::Limits& limits, BadNames* badNames)
     {
         if (text == nullptr)
             return true;
@@ -209,7 +257,9 @@ namespace
         // JUCE's text ends at the first zero byte.
         const auto* zero = static_cast<const char*> (std::memchr (text, 0, numBytes));
         Walk in { text, zero != nullptr ? zero : text + numBytes };
+        Shape shape { limits, Names (limits.names), badNames };
         int depth = 0;
+        int elements = 0;
 
         for (;;)
         {
@@ -278,12 +328,12 @@ namespace
             if (! isNameChar (in.peek (1)))
                 return false;
 
-            if (depth >= maxLevels)
+            if (depth >= limits.levels || elements++ == limits.elements)
                 return false;
 
             in.advance();
 
-            switch (readStartTag (in, badNames))
+            switch (readStartTag (in, shape))
             {
                 case Tag::open:    ++depth; break;
                 case Tag::closed:  if (depth == 0) return true; break;
@@ -304,24 +354,26 @@ namespace
     }
 }
 
-bool XmlNesting::fits (const char* text, size_t numBytes, int maxLevels) noexcept
+bool XmlNesting::fits (const char* text, size_t numBytes, const Limits& limits) noexcept
 {
     // Without names to collect, the walk allocates nothing.
-    return walk (text, numBytes, maxLevels, nullptr);
+    return walk (text, numBytes, limits, nullptr);
 }
 
-std::unique_ptr<juce::XmlElement> XmlNesting::parse (const char* text, size_t numBytes, int maxLevels)
+std::unique_ptr<juce::XmlElement> XmlNesting::parse (const char* text, size_t numBytes, const Limits& limits)
 {
     if (text == nullptr || numBytes == 0 || numBytes > (size_t) std::numeric_limits<int>::max())
         return {};
 
-    // JUCE's string and XML code steps past the end of a truncated multi-byte sequence.
-    if (! juce::CharPointer_UTF8::isValidString (text, (int) numBytes))
-        return {};
-
+    // The walk reads bytes and decodes nothing, so it goes first: it refuses a
+    // document that is too large for its shape without reading all of it.
     BadNames badNames;
 
-    if (! walk (text, numBytes, maxLevels, &badNames))
+    if (! walk (text, numBytes, limits, &badNames))
+        return {};
+
+    // JUCE's string and XML code steps past the end of a truncated multi-byte sequence.
+    if (! juce::CharPointer_UTF8::isValidString (text, (int) numBytes))
         return {};
 
     std::string named;
@@ -344,7 +396,7 @@ std::unique_ptr<juce::XmlElement> XmlNesting::parse (const char* text, size_t nu
     return xml;
 }
 
-std::unique_ptr<juce::XmlElement> XmlNesting::parse (const juce::File& file, int maxLevels, size_t maxBytes)
+std::unique_ptr<juce::XmlElement> XmlNesting::parse (const juce::File& file, const Limits& limits, size_t maxBytes)
 {
     juce::MemoryBlock data;
 
@@ -360,6 +412,6 @@ std::unique_ptr<juce::XmlElement> XmlNesting::parse (const juce::File& file, int
         size -= 3;
     }
 
-    return parse (text, size, maxLevels);
+    return parse (text, size, limits);
 }
 }

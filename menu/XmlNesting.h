@@ -22,14 +22,40 @@ namespace tolvermarch
     number followed by ';', an unquoted attribute value, markup inside a tag, a
     '<' not followed by a name. Text that ends early is measured as far as it
     goes, except inside an entity, where JUCE reads past the end of the text.
+
+    The walk also bounds the shape of a document: JUCE pools every element and
+    attribute name it reads in one sorted table for the whole process, and
+    finds or sets an attribute by searching the element's attributes one by
+    one, so many names or many attributes on one element cost time with their
+    square wherever the text goes (parsing, a ValueTree, the next save).
 */
 class XmlNesting
 {
 public:
-    /** True when no element of the text lies deeper than maxLevels (the root
-        is level 1) and nothing in it is refused. Reads at most numBytes,
-        stopping at a zero byte, and stops at the end of the root element. */
-    static bool fits (const char* text, size_t numBytes, int maxLevels) noexcept;
+    /** What a document may hold. A plain number bounds the nesting alone. */
+    struct Limits
+    {
+        static constexpr int unlimited = std::numeric_limits<int>::max();
+
+        /** The most distinct names a walk can tell apart. */
+        static constexpr int maxNames = 64;
+
+        constexpr Limits (int maxLevels) noexcept : levels (maxLevels) {}
+
+        constexpr Limits withAttributes (int n) const noexcept { auto l = *this; l.attributes = n; return l; }
+        constexpr Limits withNames (int n) const noexcept      { auto l = *this; l.names = n; return l; }
+        constexpr Limits withElements (int n) const noexcept   { auto l = *this; l.elements = n; return l; }
+
+        int levels;                     ///< the deepest element; the root is level 1
+        int attributes = unlimited;     ///< attributes on any one element
+        int names = unlimited;          ///< distinct element and attribute names, at most maxNames
+        int elements = unlimited;       ///< elements in the whole document
+    };
+
+    /** True when the text keeps within the limits and nothing in it is refused.
+        Reads at most numBytes, stopping at a zero byte, and stops at the end of
+        the root element. */
+    static bool fits (const char* text, size_t numBytes, const Limits& limits) noexcept;
 
     /** JUCE's parse of UTF-8 text, or nothing when the text is not valid UTF-8
         or does not fit.
@@ -39,12 +65,12 @@ public:
         that XML does not allow (starting with a digit, '-' or '.') is read with
         '_' in front, and text and CDATA, which a ValueTree cannot hold, are left
         out at every level. */
-    static std::unique_ptr<juce::XmlElement> parse (const char* text, size_t numBytes, int maxLevels);
+    static std::unique_ptr<juce::XmlElement> parse (const char* text, size_t numBytes, const Limits& limits);
 
     /** The same for a whole file (a UTF-8 byte-order mark is skipped, as JUCE does).
         Only a regular file (or a link to one) of at most maxBytes is read: anything
         else, and a file that cannot be read, gives nothing. */
-    static std::unique_ptr<juce::XmlElement> parse (const juce::File& file, int maxLevels,
+    static std::unique_ptr<juce::XmlElement> parse (const juce::File& file, const Limits& limits,
                                                     size_t maxBytes = (size_t) std::numeric_limits<int>::max());
 };
 }

@@ -6,6 +6,8 @@
 
 #include <functional>
 #include <random>
+#include <set>
+#include <string>
 
 namespace
 {
@@ -365,4 +367,117 @@ TEST_F (PluginStateTest, RandomAndDamagedBlobsNeverBreakTheParameters)
     processor.setStateInformation (good.getData(), (int) good.getSize());
     EXPECT_EQ (stateOf (processor), good);
     EXPECT_EQ (assertions.failures(), "");
+}
+
+namespace
+{
+    /** The saved state's text, without the blob's framing. */
+    std::string textOf (const juce::MemoryBlock& blob)
+    {
+        return std::string (static_cast<const char*> (blob.getData()) + 8, blob.getSize() - 9);
+    }
+
+    std::string copies (int count, const std::function<std::string (int)>& item)
+    {
+        std::string text;
+
+        for (int i = 0; i < count; ++i)
+            text += item (i);
+
+        return text;
+    }
+}
+
+TEST_F (PluginStateTest, RestoreKeepsThePathAndTheLastElementOfEachParameterAlone)
+{
+    setRaw (processor, "bass", 80);
+    setRaw (processor, "mid", 20);
+    setRaw (processor, "treble", 70);
+    processor.parameterTree.state.setProperty ("path", "/p/Lead.preset", nullptr);
+    const auto intact = textOf (stateOf (processor));
+
+    // Copies of one parameter with the last one winning, as in JUCE's own tree; a last
+    // copy under another name, or without a value; unknown elements, attributes and
+    // parameters.
+    const auto noise = copies (90, [] (int i) { return "<PARAM id=\"bass\" value=\"" + std::to_string (i % 90) + "\" x=\"1\"/>"
+                                                       + "<Extra id=\"nosuch\" value=\"1\"/>"; })
+                     + "<PARAM id=\"bass\" value=\"95\"/><Other id=\"mid\" value=\"10\" y=\"2\"/><PARAM id=\"treble\"/>";
+    auto hostile = intact;
+    hostile.insert (hostile.find ("<parametros") + 11, " extra=\"1\" more=\"2\"");
+    hostile.insert (hostile.rfind ("</parametros>"), noise);
+
+    PluginAudioProcessor restored;
+    const auto blob = blobWithText (juce::String::fromUTF8 (hostile.data(), (int) hostile.size()));
+    restored.setStateInformation (blob.getData(), (int) blob.getSize());
+
+    EXPECT_TRUE (restored.presetManager->stateRestored);
+    EXPECT_EQ (ParameterSet::readInt (restored.parameterTree, "bass"), 95);
+    EXPECT_EQ (ParameterSet::readInt (restored.parameterTree, "mid"), 10);
+    EXPECT_EQ (ParameterSet::readInt (restored.parameterTree, "treble"), 50); // the default
+    EXPECT_EQ (restored.parameterTree.state["path"].toString(), "/p/Lead.preset");
+
+    // Kept: the root's "path", and one PARAM with its id and value for each parameter.
+    const auto kept = restored.parameterTree.copyState();
+    EXPECT_TRUE (kept.hasType ("parametros"));
+    EXPECT_EQ (kept.getNumProperties(), 1);
+    EXPECT_EQ (kept["path"].toString(), "/p/Lead.preset");
+    ASSERT_EQ (kept.getNumChildren(), ParameterSet::numParameters);
+    std::set<juce::String> ids;
+
+    for (const auto& child : kept)
+    {
+        EXPECT_TRUE (child.hasType ("PARAM")) << child.getType().toString();
+        EXPECT_TRUE (ids.insert (child["id"].toString()).second) << child["id"].toString();
+        EXPECT_EQ (child.getNumProperties(), child.hasProperty ("value") ? 2 : 1);
+    }
+
+    // So every later save costs what an intact one costs, and restores to the same.
+    const auto saved = stateOf (restored);
+    EXPECT_LE (saved.getSize(), intact.size() + 9);
+    PluginAudioProcessor again;
+    again.setStateInformation (saved.getData(), (int) saved.getSize());
+    EXPECT_EQ (allRawValues (again), allRawValues (restored));
+    EXPECT_EQ (stateOf (again), saved);
+}
+
+TEST_F (PluginStateTest, StatesLargerOrOtherwiseShapedThanAnyThisProgramWritesAreRefused)
+{
+    setRaw (processor, "bass", 80);
+    const auto intact = textOf (stateOf (processor));
+    const auto rootEnd = intact.find ("<parametros") + 11;
+    const auto firstParameter = intact.find ("<PARAM");
+    const auto bound = tolvermarch::PresetManager::maxPresetBytes;
+
+    const auto edited = [&] (size_t at, const std::string& what) { auto text = intact; return text.insert (at, what); };
+    const auto paddedTo = [&] (size_t size) { auto text = intact; text.resize (size, ' '); return text; };
+    const auto attributes = [] (int count) { return copies (count, [] (int i) { return " a" + std::to_string (i) + "=\"\""; }); };
+
+    struct Case { const char* what; std::string text; bool accepted; };
+    const Case cases[] {
+        { "padded to the size of the largest preset file", paddedTo (bound), true },
+        { "a byte larger", paddedTo (bound + 1), false },
+        { "attributes on the root within the bound", edited (rootEnd, attributes (7)), true },
+        { "thousands of attributes on the root", edited (rootEnd, attributes (3000)), false },
+        { "thousands of attributes on a parameter", edited (firstParameter + 6, attributes (3000)), false },
+        { "thousands of element names",
+          edited (firstParameter, copies (3000, [] (int i) { return "<e" + std::to_string (i) + "/>"; })), false },
+        { "copies of one element, five times as many as the parameters",
+          edited (firstParameter, copies (5 * ParameterSet::numParameters, [] (int) { return "<e/>"; })), true },
+        { "thousands of copies of one element", edited (firstParameter, copies (3000, [] (int) { return "<e/>"; })), false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        PluginAudioProcessor p;
+        p.stateSyncPending = false;
+        p.presetManager->stateRestored = false;
+
+        const auto blob = blobWithText (juce::String::fromUTF8 (c.text.data(), (int) c.text.size()));
+        p.setStateInformation (blob.getData(), (int) blob.getSize());
+
+        EXPECT_TRUE (p.stateSyncPending);
+        EXPECT_EQ (p.presetManager->stateRestored.load(), c.accepted);
+        EXPECT_EQ (ParameterSet::readInt (p.parameterTree, "bass"), c.accepted ? 80 : 50);
+    }
 }

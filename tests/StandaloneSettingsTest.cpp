@@ -4,6 +4,7 @@
 #include "engine/StandaloneSettings.h"
 
 #include <cstring>
+#include <functional>
 #include <sys/stat.h>
 
 namespace
@@ -142,4 +143,71 @@ TEST (StandaloneSettings, SettingsUpToTheBoundAreRead)
     ASSERT_TRUE (file.replaceWithData (text.getData(), text.getSize()));
     EXPECT_NE (StandaloneSettings::setAsideIfUnsafe (file), juce::File());
     EXPECT_FALSE (file.exists());
+}
+
+TEST (StandaloneSettings, SettingsWithMoreEntriesAttributesOrNamesThanTheProgramWritesAreKeptAside)
+{
+    const auto values = [] (int count, const std::function<juce::String (int)>& value)
+    {
+        juce::String text ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n");
+
+        for (int i = 0; i < count; ++i)
+            text << "  " << value (i) << "\n";
+
+        return text + "</PROPERTIES>\n";
+    };
+    const auto entry = [] (int i) { return "<VALUE name=\"k" + juce::String (i) + "\" val=\"" + juce::String (i) + "\"/>"; };
+    const auto attributes = [] (int count)
+    {
+        juce::String text;
+
+        for (int i = 0; i < count; ++i)
+            text << " a" << i << "=\"\"";
+
+        return text;
+    };
+
+    // The root and its entries are the elements.
+    const auto entriesAtTheBound = StandaloneSettings::maxElements - 1;
+
+    struct Case { const char* what; juce::String text; bool keptAside; };
+    const Case cases[] {
+        { "entries up to the bound", values (entriesAtTheBound, entry), false },
+        { "an entry more", values (entriesAtTheBound + 1, entry), true },
+        { "thousands of entries", values (3000, entry), true },
+        { "thousands of attributes on an entry",
+          values (1, [&] (int) { return "<VALUE name=\"k\" val=\"v\"" + attributes (3000) + "/>"; }), true },
+        { "hundreds of names in an entry's setup",
+          values (1, [] (int)
+          {
+              juce::String setup;
+
+              for (int i = 0; i < 200; ++i)
+                  setup << "<e" << i << "/>";
+
+              return "<VALUE name=\"audioSetup\"><DEVICESETUP>" + setup + "</DEVICESETUP></VALUE>";
+          }), true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        TemporaryDataRoot root;
+        auto options = StandaloneSettings::options();
+        options.folderName = root.root.getFullPathName();
+        const auto file = options.getDefaultFile();
+        ASSERT_TRUE (file.replaceWithText (c.text));
+        const auto written = file.loadFileAsString();
+
+        const auto aside = StandaloneSettings::setAsideIfUnsafe (file);
+
+        EXPECT_EQ (aside != juce::File(), c.keptAside);
+        EXPECT_EQ (file.existsAsFile(), ! c.keptAside);
+
+        if (c.keptAside)
+            EXPECT_TRUE (aside.loadFileAsString() == written);
+
+        juce::PropertiesFile settings (options);
+        EXPECT_EQ (settings.getAllProperties().size(), c.keptAside ? 0 : entriesAtTheBound);
+    }
 }

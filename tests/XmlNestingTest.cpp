@@ -426,3 +426,111 @@ TEST (XmlNesting, FileReaderReadsOnlyARegularFileUpToTheBoundGiven)
         EXPECT_EQ (XmlNesting::parse (file, PresetManager::maxIndexLevels), nullptr);
     }
 }
+
+namespace
+{
+    /** `count` copies of what `item` makes of 0, 1, 2 ... joined. */
+    std::string repeated (int count, const std::function<std::string (int)>& item)
+    {
+        std::string text;
+
+        for (int i = 0; i < count; ++i)
+            text += item (i);
+
+        return text;
+    }
+
+    std::string attributes (int count) { return repeated (count, [] (int i) { return " a" + std::to_string (i) + "=\"\""; }); }
+}
+
+TEST (XmlNesting, BoundsAttributesNamesAndElementsAsJuceReadsThem)
+{
+    const auto limits = XmlNesting::Limits (3).withAttributes (3).withNames (6).withElements (4);
+    const auto levelsOnly = XmlNesting::Limits (3);
+
+    struct Case { const char* what; std::string text; XmlNesting::Limits limits; bool fits; };
+    const Case cases[] {
+        { "everything at its bound", "<a x='1' y=\"2\" z='3'><b/><b z='4'><c x=''/></b></a>", limits, true },
+        { "an attribute too many", "<a><b w='0' x='1' y='2' z='3'/></a>", limits, false },
+        { "an attribute too many on the root", "<a w='0' x='1' y='2' z='3'/>", limits, false },
+        { "a name too many", "<a x='1' y='2' z='3'><b/><d/><c/></a>", limits, false },
+        { "a name too many, as an attribute", "<a x='1' y='2'><b/><c w='' z=''/></a>", limits, false },
+        { "an element too many", "<a><b/><b/><b/><b/></a>", limits, false },
+        { "an element too many, at the root", "<a/>", XmlNesting::Limits (3).withElements (0), false },
+        { "names repeated any number of times",
+          "<a>" + repeated (3000, [] (int) { return std::string ("<b x='1' y='2'/>"); }) + "</a>",
+          XmlNesting::Limits (3).withAttributes (2).withNames (4), true },
+        { "thousands of attributes, bounded", "<a" + attributes (3000) + "/>", limits, false },
+        { "thousands of attributes, nesting bounded alone", "<a" + attributes (3000) + "/>", levelsOnly, true },
+        { "thousands of names", "<a>" + repeated (3000, [] (int i) { return "<e" + std::to_string (i) + "/>"; }) + "</a>",
+          XmlNesting::Limits (3).withNames (XmlNesting::Limits::maxNames), false },
+        { "markup after the root is not read", "<a/><b/><c/><d/><e/><f/><g/>", limits, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        EXPECT_EQ (XmlNesting::fits (c.text.data(), c.text.size(), c.limits), c.fits);
+        EXPECT_EQ (XmlNesting::parse (c.text.data(), c.text.size(), c.limits) != nullptr, c.fits);
+    }
+}
+
+TEST (HostileXml, ManyAttributesOrNamesInTheDefaultPresetOrTheIndexStartOnTheDefaultsWithTheIndexRebuilt)
+{
+    TemporaryDataRoot sourceRoot;
+    juce::MemoryBlock intact;
+    {
+        PluginAudioProcessor source;
+        setRaw (source, "bass", 80);
+        source.getStateInformation (intact);
+    }
+
+    const std::string intactText (static_cast<const char*> (intact.getData()) + 8, intact.getSize() - 9);
+    const auto rootEnd = intactText.find ("<parametros") + std::string ("<parametros").size();
+    const auto firstParamEnd = intactText.find ("/>", rootEnd);
+
+    const auto intoState = [&] (size_t at, const std::string& what)
+    {
+        auto text = intactText;
+        return blobOf (text.insert (at, what));
+    };
+
+    const auto manyNames = repeated (3000, [] (int i) { return "<e" + std::to_string (i) + "/>"; });
+    const std::string intactIndex = "<?xml version=\"1.0\"?>\r\n<Files><Factory><presets name=\"Factory\"/></Factory></Files>";
+    const auto intoIndex = [&] (const std::string& what, const std::string& where)
+    {
+        auto text = intactIndex;
+        return text.insert (text.find (where) + where.size(), what);
+    };
+
+    struct Case { const char* what; juce::MemoryBlock preset; std::string index; };
+    const Case cases[] {
+        { "on the state's root and the index's root", intoState (rootEnd, attributes (3000)), intoIndex (attributes (3000), "<Files") },
+        { "on a parameter and a folder", intoState (firstParamEnd, attributes (3000)),
+          intoIndex (attributes (3000), "<presets name=\"Factory\"") },
+        { "as elements of their own", intoState (firstParamEnd + 2, manyNames), intoIndex (manyNames, "<Factory>") },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        TemporaryDataRoot dataRoot;
+        writeFile (factoryFolder (dataRoot).getChildFile ("Quillmoor.preset"), c.preset);
+        writeFile (userFolder (dataRoot).getChildFile ("Here.preset"), intact);
+        writeFile (indexFile (dataRoot), c.index);
+
+        // The default preset is no state this program writes: nothing of it is taken.
+        PluginAudioProcessor processor;
+        auto& manager = *processor.presetManager;
+        EXPECT_EQ (allValues (processor), allDefaults (processor));
+        EXPECT_EQ (processor.parameterTree.state[PresetIndex::path].toString(), "");
+
+        // The index is no index this program writes: rebuilt from the folders and written anew.
+        EXPECT_TRUE (manager.indexTree.hasType (PresetIndex::files));
+        EXPECT_EQ (manager.indexTree.getNumProperties(), 0);
+        EXPECT_TRUE (manager.getCategoryTree (2).getChildWithProperty (PresetIndex::name, "Here.preset").isValid());
+        const auto written = XmlNesting::parse (indexFile (dataRoot), PresetManager::maxIndexLevels);
+        ASSERT_NE (written, nullptr);
+        EXPECT_TRUE (juce::ValueTree::fromXml (*written).isEquivalentTo (manager.indexTree));
+    }
+}
