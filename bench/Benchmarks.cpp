@@ -11,6 +11,7 @@
 #include "tools/irlibrary/LibraryWriter.h"
 #include "engine/CabinetTable.h"
 #include "engine/DataFolders.h"
+#include "engine/IrCatalogue.h"
 #include "engine/ParameterSet.h"
 #include "engine/PluginAudioProcessor.h"
 #include "engine/StandaloneSettings.h"
@@ -33,6 +34,7 @@
 #include <map>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <thread>
 #include <vector>
@@ -987,6 +989,169 @@ namespace
     }
 }
 
+namespace
+{
+    /** The catalogue scan as it read the library before archives were opened through
+        ArchiveSource: File::existsAsFile, then a juce::ZipFile straight on the file. Kept
+        here only, to weigh the checks for hostile files against it. */
+    namespace PlainScan
+    {
+        using namespace CabinetTable;
+
+        constexpr int entriesPerGroup = 1 + numPositions;
+        constexpr int tailLength = 7;
+        constexpr struct { int cabinet, folderEntry; } defaultBlocks[] { { 11, 1 }, { 23, 238 }, { 18, 475 } };
+
+        juce::String entryName (const juce::ZipFile& zip, int index)
+        {
+            const auto* entry = zip.getEntry (index);
+            return entry != nullptr ? entry->filename : juce::String();
+        }
+
+        void readGroup (IrCatalogue& catalogue, const juce::ZipFile& zip, int cabinet, int folderEntry, int start)
+        {
+            const auto folderEntryName = entryName (zip, folderEntry);
+            const auto slash = folderEntryName.indexOf (start, "/");
+            const auto microphone = microphoneIndex (slash < 0 ? juce::String() : folderEntryName.substring (slash + 1, folderEntryName.length() - 1));
+
+            if (microphone < 0 || folderEntry + numPositions >= zip.getNumEntries())
+                return;
+
+            catalogue.microphoneEntryIndex.getReference (cabinet).set (microphone, folderEntry);
+            catalogue.microphoneAvailable.getReference (cabinet).set (microphone, true);
+
+            auto& names = catalogue.positionEntryNames.getReference (cabinet).getReference (microphone);
+
+            for (int k = 0; k < numPositions; ++k)
+            {
+                const auto name = entryName (zip, folderEntry + 1 + k);
+                const auto cabinetSlash = name.indexOf (start, "/");
+                const auto microphoneSlash = cabinetSlash < 0 ? -1 : name.indexOf (cabinetSlash + 1, "/");
+                names.set (k, microphoneSlash < 0 ? juce::String() : name.substring (microphoneSlash + 1).dropLastCharacters (tailLength));
+            }
+        }
+
+        void readOwnArchive (IrCatalogue& catalogue, const juce::File& archive)
+        {
+            juce::ZipFile zip (archive);
+            const auto folder = entryName (zip, 0).dropLastCharacters (1);
+            const auto cabinet = indexFromFolderName (folder);
+
+            if (cabinet < 0)
+                return;
+
+            catalogue.cabinetFolderNames.set (cabinet, folder);
+            catalogue.cabinetAvailable.set (cabinet, true);
+
+            for (int group = 0; group < zip.getNumEntries() / numPositions; ++group)
+                readGroup (catalogue, zip, cabinet, 1 + group * entriesPerGroup, 0);
+        }
+
+        void readDefaultBlock (IrCatalogue& catalogue, const juce::File& archive, int cabinet, int blockStart)
+        {
+            juce::ZipFile zip (archive);
+            const juce::String top ("DEFAULT/");
+
+            if (indexFromFolderName (entryName (zip, blockStart).substring (top.length()).dropLastCharacters (1)) != cabinet)
+                return;
+
+            catalogue.cabinetInDefaultArchive.set (cabinet, true);
+            catalogue.cabinetFolderNames.set (cabinet, folderName (cabinet));
+            catalogue.cabinetAvailable.set (cabinet, true);
+
+            for (int group = 0; group < 2; ++group)
+                readGroup (catalogue, zip, cabinet, blockStart + 1 + group * entriesPerGroup, top.length());
+        }
+
+        void stampFolder (const juce::File& folder)
+        {
+            for (int cabinet = 0; cabinet <= numCabinets; ++cabinet)
+            {
+                struct stat info {};
+                ::stat (folder.getChildFile (cabinet < numCabinets ? folderName (cabinet) + ".cab" : juce::String ("DEFAULT.cab"))
+                            .getFullPathName().toRawUTF8(), &info);
+            }
+        }
+
+        /** With what IrCatalogue::scan does around the reading, then as now: the folder's
+            stamps before and after, and a copy of the tables kept for later instances. */
+        void scan (IrCatalogue& catalogue, const juce::File& folder)
+        {
+            stampFolder (folder);
+            catalogue.irFolder = folder;
+            const auto defaultArchive = folder.getChildFile ("DEFAULT.cab");
+
+            for (int cabinet = 0; cabinet < numCabinets; ++cabinet)
+            {
+                const auto ownArchive = folder.getChildFile (folderName (cabinet) + ".cab");
+                int blockStart = -1;
+
+                for (const auto& block : defaultBlocks)
+                    if (block.cabinet == cabinet)
+                        blockStart = block.folderEntry;
+
+                if (ownArchive.existsAsFile())
+                    readOwnArchive (catalogue, ownArchive);
+                else if (blockStart > 0 && defaultArchive.existsAsFile())
+                    readDefaultBlock (catalogue, defaultArchive, cabinet, blockStart);
+            }
+
+            stampFolder (folder);
+            const IrCatalogue kept (catalogue);
+        }
+    }
+
+    /** The first scan of the process over the full library, with the checks for hostile
+        files (IrCatalogue::scan) against the plain path it took before them, runs taken
+        in turn so that both see the same machine. */
+    void measureCatalogueScan (const juce::File& irFolder)
+    {
+        constexpr int runs = 15;
+        std::vector<double> checked, plain;
+
+        const auto withChecks = [&]
+        {
+            IrCatalogue::forgetSharedScans();
+            IrCatalogue catalogue;
+            catalogue.scan (irFolder);
+            return catalogue;
+        };
+
+        const auto withoutChecks = [&]
+        {
+            IrCatalogue catalogue;
+            PlainScan::scan (catalogue, irFolder);
+            return catalogue;
+        };
+
+        // Both read the same library into the same tables; the first runs also bring the
+        // archives' directories into the page cache.
+        const auto checkedTables = withChecks(), plainTables = withoutChecks();
+
+        if (checkedTables.positionEntryNames != plainTables.positionEntryNames
+            || checkedTables.microphoneEntryIndex != plainTables.microphoneEntryIndex
+            || checkedTables.cabinetAvailable != plainTables.cabinetAvailable)
+            std::cout << "  (the two scans disagree on the library: the figures below compare unlike work)\n";
+
+        for (int run = 0; run < runs; ++run)
+        {
+            const bool checkedFirst = run % 2 == 0;
+
+            for (int turn = 0; turn < 2; ++turn)
+            {
+                if ((turn == 0) == checkedFirst)
+                    checked.push_back (secondsOf ([&] { withChecks(); }));
+                else
+                    plain.push_back (secondsOf ([&] { withoutChecks(); }));
+            }
+        }
+
+        std::cout << "catalogue scan over the full library, checked (ArchiveSource) vs plain (ZipFile on the file, as before): median "
+                  << milliseconds (median (checked)) << " vs " << milliseconds (median (plain)) << " of " << runs
+                  << ", ratio " << juce::String (median (checked) / median (plain), 3) << "\n";
+    }
+}
+
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
@@ -1070,6 +1235,8 @@ int main (int argc, char** argv)
                   << milliseconds (median (first)) << " of 7\n"
                   << "construct a processor over the full library, later instances (shared scan):     median "
                   << milliseconds (median (later)) << " of 7\n";
+
+        measureCatalogueScan (irFolder);
     }
 
     if (wanted ("xml"))

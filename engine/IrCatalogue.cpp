@@ -75,6 +75,7 @@ namespace
 
         auto& names = part.positionEntryNames[(size_t) microphone];
         names.clear();
+        names.ensureStorageAllocated (numPositions);
 
         for (int k = 0; k < numPositions; ++k)
             names.add (storedNameOfPositionEntry (entryName (zip, folderEntry + 1 + k), start));
@@ -138,7 +139,7 @@ namespace
     }
 
     /** Records a part in the catalogue; what it does not hold stays as it was. */
-    void record (IrCatalogue& catalogue, const IrCatalogue::CabinetPart& part, bool inDefaultArchive)
+    void record (IrCatalogue& catalogue, IrCatalogue::CabinetPart&& part, bool inDefaultArchive)
     {
         if (part.cabinet < 0)
             return;
@@ -157,10 +158,10 @@ namespace
             catalogue.microphoneEntryIndex.getReference (part.cabinet).set (microphone, part.microphoneEntryIndex[(size_t) microphone]);
             catalogue.microphoneAvailable.getReference (part.cabinet).set (microphone, true);
 
-            auto& names = catalogue.positionEntryNames.getReference (part.cabinet).getReference (microphone);
-
-            for (int k = 0; k < numPositions; ++k)
-                names.set (k, part.positionEntryNames[(size_t) microphone][k]);
+            // An available group holds all its 117 names: moved over whole, as copying the
+            // full library's 49 140 names one by one showed in the scan's time.
+            catalogue.positionEntryNames.getReference (part.cabinet).getReference (microphone)
+                = std::move (part.positionEntryNames[(size_t) microphone]);
         }
     }
 }
