@@ -205,7 +205,9 @@ TEST (StandaloneSettings, SettingsWithMoreEntriesAttributesOrNamesThanTheProgram
         EXPECT_EQ (file.existsAsFile(), ! c.keptAside);
 
         if (c.keptAside)
+        {
             EXPECT_TRUE (aside.loadFileAsString() == written);
+        }
 
         juce::PropertiesFile settings (options);
         EXPECT_EQ (settings.getAllProperties().size(), c.keptAside ? 0 : entriesAtTheBound);
