@@ -972,7 +972,6 @@ namespace
                     entries += "  <VALUE name=\"k" + std::to_string (i) + "\" val=\"v\"/>\n";
 
                 hostileSettings = intactSettings.replace ("</PROPERTIES>", juce::String (entries) + "</PROPERTIES>");
-                settings.setNeedsToBeSaved (false);
             }
 
             const auto readSettings = [&options, &file]
@@ -987,10 +986,7 @@ namespace
                              [&] { file.replaceWithText (hostileSettings); }, readSettings);
         }
     }
-}
 
-namespace
-{
     /** The catalogue scan as it read the library before archives were opened through
         ArchiveSource: File::existsAsFile, then a juce::ZipFile straight on the file. Kept
         here only, to weigh the checks for hostile files against it. */
