@@ -5,14 +5,24 @@
 #include "../menu/PresetManager.h"
 #include "../menu/XmlNesting.h"
 
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <map>
 
 namespace
 {
+    // The longest path this system opens, in bytes, its terminating zero left out.
+    constexpr std::uint64_t longestPath = PATH_MAX - 1;
+
     // The root and its 42 PARAM elements. The root carries "path", a parameter its "id"
     // and "value": the bounds leave room beside them, but no more than costs nothing.
-    const auto stateLimits = tolvermarch::XmlNesting::Limits (2).withElements (256).withAttributes (8).withNames (32);
+    // Only a path may hold references (JUCE writes '&', '<', '>', '"' and every character
+    // beyond ASCII as one): no more than the longest path has bytes, and costing no more
+    // to decode than that path written as nothing but references.
+    const auto stateLimits = tolvermarch::XmlNesting::Limits (2).withElements (256).withAttributes (8).withNames (32)
+                                                                .withReferences ((int) longestPath)
+                                                                .withDecoding (tolvermarch::XmlNesting::costOfDecoding (longestPath));
 
     const juce::Identifier parameterType ("PARAM"), idProperty ("id"), valueProperty ("value");
 
@@ -63,8 +73,10 @@ namespace
 
         juce::ValueTree tree (ParameterSet::stateType);
 
-        if (xml.hasAttribute (tolvermarch::PresetIndex::path))
-            tree.setProperty (tolvermarch::PresetIndex::path, xml.getStringAttribute (tolvermarch::PresetIndex::path), nullptr);
+        // A path longer than any this system opens is none: the state restores without one.
+        if (const auto path = xml.getStringAttribute (tolvermarch::PresetIndex::path);
+            xml.hasAttribute (tolvermarch::PresetIndex::path) && path.getNumBytesAsUTF8() <= longestPath)
+            tree.setProperty (tolvermarch::PresetIndex::path, path, nullptr);
 
         for (auto* child : xml.getChildIterator())
         {

@@ -3,11 +3,79 @@
 #include "RegularFile.h"
 #include "menu/XmlNesting.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <sys/stat.h>
 
 namespace
 {
+    const auto limits = tolvermarch::XmlNesting::Limits (StandaloneSettings::maxLevels)
+                            .withElements (StandaloneSettings::maxElements)
+                            .withAttributes (StandaloneSettings::maxAttributes)
+                            .withNames (StandaloneSettings::maxNames)
+                            .withDecoding (StandaloneSettings::maxDecodingCost);
+
+    bool holdsAnElementAfterText (const juce::XmlElement& element)
+    {
+        bool afterText = false;
+
+        for (auto* child : element.getChildIterator())
+        {
+            if (child->isTextElement())
+                afterText = true;
+            else if (afterText || holdsAnElementAfterText (*child))
+                return true;
+        }
+
+        return false;
+    }
+
+    /** Whether JUCE's settings file reads the text, and the values it holds, within the
+        bounds: it parses the file, keeps an entry's element as one-line text, and parses
+        each value again that looks like XML. */
+    bool juceReadsWithinBounds (const char* text, size_t numBytes)
+    {
+        if (! tolvermarch::XmlNesting::fits (text, numBytes, limits))
+            return false;
+
+        // JUCE's string code steps past the end of a truncated multi-byte sequence.
+        if (! juce::CharPointer_UTF8::isValidString (text, (int) numBytes))
+            return false;
+
+        // Within the bounds, JUCE's own parse is what it will make of the file.
+        const auto xml = juce::parseXML (juce::String::fromUTF8 (text, (int) numBytes));
+
+        if (xml == nullptr || ! xml->hasTagName ("PROPERTIES"))
+            return true;
+
+        std::uint64_t spent = 0;
+
+        for (auto* entry : xml->getChildWithTagNameIterator ("VALUE"))
+        {
+            if (entry->getStringAttribute ("name").isEmpty())
+                continue;
+
+            const auto* element = entry->getFirstChildElement();
+
+            // JUCE's one-line text of an element that follows text writes a null pointer.
+            if (element != nullptr && holdsAnElementAfterText (*element))
+                return false;
+
+            const auto value = element != nullptr
+                                 ? element->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader())
+                                 : entry->getStringAttribute ("val");
+
+            // JUCE's parser gives up on anything else before reading further.
+            if (! value.trimStart().startsWithChar ('<'))
+                continue;
+
+            if (! tolvermarch::XmlNesting::fits (value.toRawUTF8(), value.getNumBytesAsUTF8(), limits, spent))
+                return false;
+        }
+
+        return true;
+    }
+
     bool isPipeOrDevice (const juce::File& file)
     {
         struct stat info {};
@@ -48,11 +116,7 @@ juce::File StandaloneSettings::setAsideIfUnsafe (const juce::File& settingsFile)
         if (! RegularFile::read (settingsFile, maxBytes, content))
             return {};
 
-        const auto limits = tolvermarch::XmlNesting::Limits (maxLevels).withElements (maxElements)
-                                                                      .withAttributes (maxAttributes)
-                                                                      .withNames (maxNames);
-
-        if (tolvermarch::XmlNesting::fits (static_cast<const char*> (content.getData()), content.getSize(), limits))
+        if (juceReadsWithinBounds (static_cast<const char*> (content.getData()), content.getSize()))
             return {};
     }
 

@@ -2,6 +2,7 @@
 
 #include "../engine/RegularFile.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <limits>
@@ -29,6 +30,12 @@ namespace
     }
 
     bool isDigit (char c) noexcept { return c >= '0' && c <= '9'; }
+
+    bool equalsIgnoringCase (std::string_view a, std::string_view b) noexcept
+    {
+        const auto lower = [] (char c) { return c >= 'A' && c <= 'Z' ? (char) (c - 'A' + 'a') : c; };
+        return a.size() == b.size() && std::equal (a.begin(), a.end(), b.begin(), [&] (char x, char y) { return lower (x) == lower (y); });
+    }
 
     // JUCE's parser reads a name starting with a digit, '-' or '.' like any other,
     // but its XmlElement asserts on it in a Debug build.
@@ -77,58 +84,121 @@ namespace
                 ++at;
         }
 
-        /** Past "&name;", "&#digits;" or "&#xhex;". Anything else ends JUCE's reading
-            of the entity somewhere the walk would not follow, or past the text's end. */
-        bool skipEntity() noexcept
+        /** Past "&name;", "&#digits;" or "&#xhex;", giving the bytes JUCE decodes it to.
+            Anything else ends JUCE's reading of the entity somewhere the walk would not
+            follow, or past the text's end; so does a number longer than JUCE reads. */
+        bool skipEntity (size_t& decodedBytes) noexcept
         {
             advance();
-            auto test = isNameChar;
 
-            if (peek() == '#')
+            if (peek() != '#')
             {
-                advance();
-                test = isDigit;
+                const auto* start = at;
+                skipWhile (isNameChar);
+                const std::string_view name (start, (size_t) (at - start));
 
-                if (peek() == 'x' || peek() == 'X')
-                {
-                    advance();
-                    test = isHexDigit;
-                }
+                if (name.empty() || peek() != ';')
+                    return false;
+
+                advance();
+
+                // The five XML names, in any letter case; JUCE keeps any other name as it stands.
+                decodedBytes = name.size();
+
+                for (const std::string_view known : { "amp", "quot", "apos", "lt", "gt" })
+                    if (equalsIgnoringCase (name, known))
+                        decodedBytes = 1;
+
+                return true;
             }
+
+            advance();
+            const auto hex = peek() == 'x' || peek() == 'X';
+
+            if (hex)
+                advance();
 
             const auto* start = at;
-            skipWhile (test);
+            skipWhile (hex ? isHexDigit : isDigit);
+            const auto digits = (size_t) (at - start);
 
-            if (at == start || peek() != ';')
+            if (digits == 0 || digits > (hex ? 8u : 12u) || peek() != ';')
                 return false;
 
+            std::uint64_t code = 0;
+
+            for (const auto* c = start; c != at; ++c)
+                code = code * (hex ? 16 : 10) + (std::uint64_t) juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) *c);
+
+            // JUCE appends the number as a 32-bit character, in UTF-8.
+            const auto character = (std::uint32_t) code;
+            decodedBytes = character < 0x80 ? 1 : character < 0x800 ? 2 : character < 0x10000 ? 3 : 4;
             advance();
             return true;
         }
 
-        /** Past a quoted attribute value; false when it holds a refused entity. */
-        bool skipQuoted() noexcept
+        bool skipEntity() noexcept
         {
-            const auto quote = peek();
-            advance();
-
-            while (! atEnd() && peek() != quote)
-            {
-                if (peek() == '&')
-                {
-                    if (! skipEntity())
-                        return false;
-                }
-                else
-                {
-                    advance();
-                }
-            }
-
-            advance();
-            return true;
+            size_t decodedBytes = 0;
+            return skipEntity (decodedBytes);
         }
     };
+
+    /** The references in attribute values and what decoding them has cost so far,
+        against their bounds. */
+    struct Decoding
+    {
+        std::uint64_t& spent;
+        const std::uint64_t bound;
+        const int maxReferences;
+        int references = 0;
+
+        /** Counts a reference whose decoding copies this many bytes. */
+        bool spend (std::uint64_t bytes) noexcept
+        {
+            if (references++ == maxReferences)
+                return false;
+
+            constexpr auto most = std::numeric_limits<std::uint64_t>::max();
+            spent = bytes > most - spent ? most : spent + bytes;
+            return spent <= bound;
+        }
+    };
+
+    /** Past a quoted attribute value; false when it holds a refused entity, or when its
+        references cost more to decode than is left. */
+    bool skipQuoted (Walk& in, Decoding& decoding) noexcept
+    {
+        const auto quote = in.peek();
+        in.advance();
+        const auto* start = in.at;
+        size_t saved = 0; // what decoding has taken off the value so far
+
+        while (! in.atEnd() && in.peek() != quote)
+        {
+            if (in.peek() == '&')
+            {
+                const auto* entity = in.at;
+                size_t decodedBytes = 0;
+
+                if (! in.skipEntity (decodedBytes))
+                    return false;
+
+                saved += (size_t) (in.at - entity) - decodedBytes;
+
+                // JUCE grows the value by exactly this reference, copying all of it so far.
+                if (! decoding.spend ((std::uint64_t) (in.at - start) - saved))
+                    return false;
+            }
+            else
+            {
+                in.advance();
+            }
+        }
+
+        in.advance();
+        return true;
+    }
 
     // Where names XML does not allow start, when the caller collects them.
     using BadNames = std::vector<const char*>;
@@ -174,6 +244,7 @@ namespace
         const XmlNesting::Limits& limits;
         Names names;
         BadNames* badNames;
+        Decoding decoding;
     };
 
     /** Past a name; false when it is one name too many. */
@@ -242,14 +313,14 @@ namespace
             if (in.peek() != '"' && in.peek() != '\'')
                 return Tag::refused;
 
-            if (! in.skipQuoted())
+            if (! skipQuoted (in, shape.decoding))
                 return Tag::refused;
         }
     }
 
     /** The walk behind fits(); when badNames is given, it collects where element
         and attribute names that XML does not allow start. */
-    bool walk (const char* text, size_t numBytes, const XmlNesting::Limits& limits, BadNames* badNames)
+    bool walk (const char* text, size_t numBytes, const XmlNesting::Limits& limits, BadNames* badNames, std::uint64_t& spent)
     {
         if (text == nullptr)
             return true;
@@ -257,7 +328,7 @@ namespace
         // JUCE's text ends at the first zero byte.
         const auto* zero = static_cast<const char*> (std::memchr (text, 0, numBytes));
         Walk in { text, zero != nullptr ? zero : text + numBytes };
-        Shape shape { limits, Names (limits.names), badNames };
+        Shape shape { limits, Names (limits.names), badNames, Decoding { spent, limits.decoding, limits.references } };
         int depth = 0;
         int elements = 0;
 
@@ -356,8 +427,14 @@ namespace
 
 bool XmlNesting::fits (const char* text, size_t numBytes, const Limits& limits) noexcept
 {
+    std::uint64_t spent = 0;
+    return fits (text, numBytes, limits, spent);
+}
+
+bool XmlNesting::fits (const char* text, size_t numBytes, const Limits& limits, std::uint64_t& spent) noexcept
+{
     // Without names to collect, the walk allocates nothing.
-    return walk (text, numBytes, limits, nullptr);
+    return walk (text, numBytes, limits, nullptr, spent);
 }
 
 std::unique_ptr<juce::XmlElement> XmlNesting::parse (const char* text, size_t numBytes, const Limits& limits)
@@ -368,8 +445,9 @@ std::unique_ptr<juce::XmlElement> XmlNesting::parse (const char* text, size_t nu
     // The walk reads bytes and decodes nothing, so it goes first: it refuses a
     // document that is too large for its shape without reading all of it.
     BadNames badNames;
+    std::uint64_t spent = 0;
 
-    if (! walk (text, numBytes, limits, &badNames))
+    if (! walk (text, numBytes, limits, &badNames, spent))
         return {};
 
     // JUCE's string and XML code steps past the end of a truncated multi-byte sequence.

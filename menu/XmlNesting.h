@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstdint>
 #include <limits>
 #include <memory>
 
@@ -19,7 +20,8 @@ namespace tolvermarch
     and quoted attribute values as JUCE's parser does. Markup that JUCE would
     read differently from the walk is refused as well: a DOCTYPE (JUCE expands
     its entities recursively), an entity that is not a plain name or character
-    number followed by ';', an unquoted attribute value, markup inside a tag, a
+    number followed by ';', a character number longer than JUCE reads (12
+    decimal or 8 hexadecimal digits), an unquoted attribute value, markup inside a tag, a
     '<' not followed by a name. Text that ends early is measured as far as it
     goes, except inside an entity, where JUCE reads past the end of the text.
 
@@ -28,6 +30,10 @@ namespace tolvermarch
     finds or sets an attribute by searching the element's attributes one by
     one, so many names or many attributes on one element cost time with their
     square wherever the text goes (parsing, a ValueTree, the next save).
+
+    And it weighs the character and entity references in attribute values:
+    JUCE appends each one to the value read so far, growing the string to the
+    exact size each time, so a value costs its references times its length.
 */
 class XmlNesting
 {
@@ -36,6 +42,7 @@ public:
     struct Limits
     {
         static constexpr int unlimited = std::numeric_limits<int>::max();
+        static constexpr std::uint64_t unlimitedCost = std::numeric_limits<std::uint64_t>::max();
 
         /** The most distinct names a walk can tell apart. */
         static constexpr int maxNames = 64;
@@ -45,17 +52,33 @@ public:
         constexpr Limits withAttributes (int n) const noexcept { auto l = *this; l.attributes = n; return l; }
         constexpr Limits withNames (int n) const noexcept      { auto l = *this; l.names = n; return l; }
         constexpr Limits withElements (int n) const noexcept   { auto l = *this; l.elements = n; return l; }
+        constexpr Limits withReferences (int n) const noexcept  { auto l = *this; l.references = n; return l; }
+        constexpr Limits withDecoding (std::uint64_t bytes) const noexcept { auto l = *this; l.decoding = bytes; return l; }
 
         int levels;                     ///< the deepest element; the root is level 1
         int attributes = unlimited;     ///< attributes on any one element
         int names = unlimited;          ///< distinct element and attribute names, at most maxNames
         int elements = unlimited;       ///< elements in the whole document
+        int references = unlimited;     ///< references in the attribute values of the whole document
+
+        /** What decoding the references in attribute values may cost, in bytes
+            copied: each reference weighs its value decoded up to and including it. */
+        std::uint64_t decoding = unlimitedCost;
     };
+
+    /** The most that decoding a value of this many bytes can cost: every byte of it
+        written as a reference of its own. */
+    static constexpr std::uint64_t costOfDecoding (std::uint64_t bytes) noexcept { return bytes * (bytes + 1) / 2; }
 
     /** True when the text keeps within the limits and nothing in it is refused.
         Reads at most numBytes, stopping at a zero byte, and stops at the end of
         the root element. */
     static bool fits (const char* text, size_t numBytes, const Limits& limits) noexcept;
+
+    /** The same for one of several documents read one after another: the decoding
+        bound holds for all of them together. spent carries what decoding cost so far
+        and gains what it costs here. */
+    static bool fits (const char* text, size_t numBytes, const Limits& limits, std::uint64_t& spent) noexcept;
 
     /** JUCE's parse of UTF-8 text, or nothing when the text is not valid UTF-8
         or does not fit.

@@ -481,3 +481,91 @@ TEST_F (PluginStateTest, StatesLargerOrOtherwiseShapedThanAnyThisProgramWritesAr
         EXPECT_EQ (ParameterSet::readInt (p.parameterTree, "bass"), c.accepted ? 80 : 50);
     }
 }
+
+TEST_F (PluginStateTest, ReferencesPastWhatAPathHoldsAreRefusedAndOnlyAPathThatFitsHereIsKept)
+{
+    setRaw (processor, "bass", 80);
+
+    // A state as this program writes it, with this path.
+    const auto writtenWith = [this] (const juce::String& path)
+    {
+        processor.parameterTree.state.setProperty ("path", path, nullptr);
+        return textOf (stateOf (processor));
+    };
+
+    const auto intact = writtenWith ("/p/Lead.preset");
+    const auto withPathText = [&] (const std::string& raw)
+    {
+        auto text = intact;
+        const std::string old = "path=\"/p/Lead.preset\"";
+        return text.replace (text.find (old), old.size(), "path=\"" + raw + "\"");
+    };
+    // Every parameter's value, each of its characters written as a reference, after
+    // `zeros` more references to the digit 0.
+    const auto withValuesAsReferences = [&] (int zeros)
+    {
+        auto text = intact;
+
+        for (auto at = text.find (" value=\""); at != std::string::npos; at = text.find (" value=\"", at + 1))
+        {
+            const auto start = at + 8, end = text.find ('"', start);
+            auto value = copies (zeros, [] (int) { return std::string ("&#48;"); });
+
+            for (auto i = start; i < end; ++i)
+                value += "&#" + std::to_string ((int) text[i]) + ";";
+
+            text.replace (start, end - start, value);
+        }
+
+        return text;
+    };
+
+    constexpr int longestPath = 4095;
+    const auto everyByteAReference = juce::String::repeatedString ("&", longestPath);
+    const auto xmlCharacters = juce::String::fromUTF8 ("/p/Tom & Jerry's <\"best\"> \xc3\x9cml\xc3\xa4ute \xe2\x82\xac.preset");
+
+    struct Case { const char* what; std::string text; bool accepted; juce::String pathKept; bool asWritten = false; };
+    const Case cases[] {
+        { "the longest path, every byte of it a reference", writtenWith (everyByteAReference), true, everyByteAReference, true },
+        { "a path with characters XML escapes", writtenWith (xmlCharacters), true, xmlCharacters, true },
+        { "a path a byte longer than the longest", withPathText (std::string (longestPath + 1, 'p')), true, {} },
+        { "a path of 100 kB", withPathText (std::string (100000, 'p')), true, {} },
+        { "a reference more than the longest path holds",
+          withPathText (copies (longestPath + 1, [] (int) { return std::string ("&amp;"); })), false, {} },
+        { "a few hundred references after 20 kB of a path",
+          withPathText (std::string (20000, 'p') + copies (500, [] (int) { return std::string ("&lt;"); })), false, {} },
+        { "the parameters' values written as references", withValuesAsReferences (0), true, "/p/Lead.preset" },
+        { "more references over the parameters' values than a path holds", withValuesAsReferences (100), false, {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        PluginAudioProcessor p;
+        p.presetManager->stateRestored = false;
+        const auto blob = blobWithText (juce::String::fromUTF8 (c.text.data(), (int) c.text.size()));
+        p.setStateInformation (blob.getData(), (int) blob.getSize());
+
+        EXPECT_EQ (p.presetManager->stateRestored.load(), c.accepted);
+        EXPECT_EQ (p.parameterTree.state.hasProperty ("path"), c.pathKept.isNotEmpty());
+        EXPECT_EQ (p.parameterTree.state["path"].toString(), c.pathKept);
+
+        EXPECT_EQ (ParameterSet::readInt (p.parameterTree, "bass"), c.accepted ? 80 : 50);
+
+        if (! c.accepted)
+            continue;
+
+        // A state as this program writes it round-trips byte for byte, and the next save
+        // of any other holds no more than its parameters and a path that fits.
+        const auto saved = stateOf (p);
+
+        if (c.asWritten)
+        {
+            EXPECT_EQ (saved, blob);
+        }
+        else
+        {
+            EXPECT_LE (saved.getSize(), intact.size() + 9);
+        }
+    }
+}

@@ -213,3 +213,99 @@ TEST (StandaloneSettings, SettingsWithMoreEntriesAttributesOrNamesThanTheProgram
         EXPECT_EQ (settings.getAllProperties().size(), c.keptAside ? 0 : entriesAtTheBound);
     }
 }
+
+TEST (StandaloneSettings, SettingsWhoseValuesJuceWouldDecodeOrParseAgainPastTheBoundsAreKeptAside)
+{
+    const auto settingsWith = [] (const juce::String& entries)
+    {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n" + entries + "\n</PROPERTIES>\n";
+    };
+    const auto repeated = [] (int count, const juce::String& what) { return juce::String::repeatedString (what, count); };
+
+    // What JUCE writes itself for names XML escapes: the device set-up as an element, the
+    // path of a saved state as a value.
+    juce::String intact;
+    {
+        TemporaryDataRoot root;
+        auto options = StandaloneSettings::options();
+        options.folderName = root.root.getFullPathName();
+        juce::PropertiesFile settings (options);
+        juce::XmlElement setup ("DEVICESETUP");
+        setup.setAttribute ("audioOutputDeviceName", juce::String::fromUTF8 ("Caf\xc3\xa9 & \"Bar\" <HDMI>"));
+        setup.createNewChildElement ("MIDIINPUT")->setAttribute ("name", juce::String::fromUTF8 ("\xe9\x8d\xb5\xe7\x9b\xa4 'keys'"));
+        settings.setValue ("audioSetup", &setup);
+        settings.setValue ("lastStateFile", "/home/u/" + repeated (4000, "&"));
+        ASSERT_TRUE (settings.save());
+        intact = options.getDefaultFile().loadFileAsString();
+    }
+
+    const auto escapedSetup = "&lt;DEVICESETUP audioOutputDeviceName=&quot;" + repeated (3000, "x")
+                            + repeated (3000, "&amp;lt;") + "&quot;/&gt;";
+
+    struct Case { const char* what; juce::String text; bool keptAside; };
+    const Case cases[] {
+        { "as JUCE writes names and a path that XML escapes", intact, false },
+        { "the device set-up written as escaped text, a few thousand references",
+          settingsWith ("<VALUE name=\"audioSetup\" val=\"" + escapedSetup + "\"/>"), true },
+        { "a value of text, then a few thousand references",
+          settingsWith ("<VALUE name=\"lastStateFile\" val=\"" + repeated (5000, "p") + repeated (3000, "&amp;") + "\"/>"), true },
+        { "a value JUCE parses when it saves, nested deeper than the settings",
+          settingsWith ("<VALUE name=\"audioSetup\" val=\"" + repeated (StandaloneSettings::maxLevels + 1, "<a>") + "\"/>"), true },
+        { "a value JUCE parses when it saves, with thousands of attributes",
+          settingsWith ("<VALUE name=\"audioSetup\" val=\"<a" + repeated (3000, " b=''") + "/>\"/>"), true },
+        { "a value JUCE parses when it saves, within the bounds",
+          settingsWith ("<VALUE name=\"audioSetup\" val=\" <a><b c='1'/></a>\"/>"), false },
+        { "text JUCE does not parse", settingsWith ("<VALUE name=\"note\" val=\"a < b\"/>"), false },
+        // Characters JUCE writes as references when it writes the element as text again.
+        { "an element whose characters all become references",
+          settingsWith ("<VALUE name=\"audioSetup\"><DEVICESETUP name=\"" + repeated (5000, juce::String::fromUTF8 ("\xc3\xa9")) + "\"/></VALUE>"), true },
+        { "two elements whose references together pass the bound",
+          settingsWith (repeated (2, "<VALUE name=\"audioSetup\"><DEVICESETUP name=\"" + repeated (3000, juce::String::fromUTF8 ("\xc3\xa9")) + "\"/></VALUE>")),
+          true },
+        { "one such element", settingsWith ("<VALUE name=\"audioSetup\"><DEVICESETUP name=\"" + repeated (3000, juce::String::fromUTF8 ("\xc3\xa9")) + "\"/></VALUE>"),
+          false },
+        // JUCE's one-line text of it writes a null pointer.
+        { "an element after text in an entry's element",
+          settingsWith ("<VALUE name=\"audioSetup\"><DEVICESETUP>text<MIDIINPUT><a/></MIDIINPUT></DEVICESETUP></VALUE>"), true },
+        { "text alone in an entry's element",
+          settingsWith ("<VALUE name=\"audioSetup\"><DEVICESETUP>text<!-- x --></DEVICESETUP></VALUE>"), false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        TemporaryDataRoot root;
+        auto options = StandaloneSettings::options();
+        options.folderName = root.root.getFullPathName();
+        const auto file = options.getDefaultFile();
+        ASSERT_TRUE (file.replaceWithText (c.text));
+        const auto written = file.loadFileAsString();
+
+        const auto aside = StandaloneSettings::setAsideIfUnsafe (file);
+
+        EXPECT_EQ (aside != juce::File(), c.keptAside);
+        EXPECT_EQ (file.existsAsFile(), ! c.keptAside);
+
+        if (c.keptAside)
+        {
+            EXPECT_TRUE (aside.loadFileAsString() == written);
+        }
+
+        // JUCE reads, writes and reads again what is left.
+        {
+            juce::PropertiesFile settings (options);
+            EXPECT_EQ (settings.getAllProperties().size() == 0, c.keptAside);
+            settings.setNeedsToBeSaved (true);
+            EXPECT_TRUE (settings.save());
+        }
+
+        EXPECT_EQ (StandaloneSettings::setAsideIfUnsafe (file), juce::File());
+    }
+
+    // Text that is not UTF-8 is no settings file JUCE wrote.
+    TemporaryDataRoot root;
+    const auto file = root.root.getChildFile ("Brimvault.settings");
+    const std::string cut = "<PROPERTIES><VALUE name=\"a\" val=\"\xc3\"/></PROPERTIES>";
+    ASSERT_TRUE (file.replaceWithData (cut.data(), cut.size()));
+    EXPECT_NE (StandaloneSettings::setAsideIfUnsafe (file), juce::File());
+}

@@ -475,6 +475,72 @@ TEST (XmlNesting, BoundsAttributesNamesAndElementsAsJuceReadsThem)
     }
 }
 
+TEST (XmlNesting, WeighsReferencesInAttributeValuesByTheValueJuceHasDecodedSoFar)
+{
+    // Each reference costs the bytes of its value decoded up to and including it.
+    struct Case { const char* what; std::string text; std::uint64_t cost; int references; };
+    const Case cases[] {
+        { "named references", "<a v=\"&lt;&gt;&amp;\"/>", 1 + 2 + 3, 3 },
+        { "the five names in any letter case", "<a v=\"&QUOT;&Apos;&LT;\"/>", 1 + 2 + 3, 3 },
+        { "text before a reference", "<a v='abc&amp;de'/>", 4, 1 },
+        { "an unknown name is kept as it stands", "<a v=\"&unknown;&lt;\"/>", 7 + 8, 2 },
+        { "characters by number, in UTF-8",
+          "<a v=\"&#65;&#233;&#x20AC;&#x1F600;\"/>", 1 + 3 + 6 + 10, 4 },
+        { "the longest numbers JUCE reads", "<a v=\"&#000000000065;&#x000000E9;\"/>", 1 + 3, 2 },
+        { "values on every element add up", "<a x=\"&lt;\" y='z&lt;'><b x=\"&lt;&lt;\"/></a>", 1 + 2 + 1 + 2, 4 },
+        { "references outside attribute values cost nothing", "<a v=\"x\">&lt;&lt;&lt;<b/>&#60;</a>", 0, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto limits = XmlNesting::Limits (3);
+        EXPECT_TRUE (XmlNesting::fits (c.text.data(), c.text.size(), limits.withDecoding (c.cost).withReferences (c.references)));
+        EXPECT_NE (XmlNesting::parse (c.text.data(), c.text.size(), limits.withDecoding (c.cost)), nullptr);
+
+        if (c.cost > 0)
+        {
+            EXPECT_FALSE (XmlNesting::fits (c.text.data(), c.text.size(), limits.withDecoding (c.cost - 1)));
+            EXPECT_EQ (XmlNesting::parse (c.text.data(), c.text.size(), limits.withDecoding (c.cost - 1)), nullptr);
+            EXPECT_FALSE (XmlNesting::fits (c.text.data(), c.text.size(), limits.withReferences (c.references - 1)));
+        }
+    }
+
+    // The weights follow JUCE's own decoding: the last reference weighs the whole value.
+    const std::string value = "<a v=\"&amp;x&#x1F600;&#233;&unknown;&gt;\"/>";
+    const auto decoded = juce::parseXML (juce::String::fromUTF8 (value.data(), (int) value.size()))->getStringAttribute ("v");
+    const auto whole = (std::uint64_t) decoded.getNumBytesAsUTF8();
+    EXPECT_EQ (whole, 1 + 1 + 4 + 2 + 7 + 1u);
+    EXPECT_TRUE (XmlNesting::fits (value.data(), value.size(), XmlNesting::Limits (1).withDecoding (1 + 6 + 8 + 15 + whole)));
+    EXPECT_FALSE (XmlNesting::fits (value.data(), value.size(), XmlNesting::Limits (1).withDecoding (1 + 6 + 8 + 15 + whole - 1)));
+
+    // A number longer than JUCE reads ends its reading of the reference early.
+    for (const std::string longer : { "&#0000000000065;", "&#x0000000E9;" })
+    {
+        SCOPED_TRACE (longer);
+        EXPECT_FALSE (fits ("<a v=\"" + longer + "\"/>", 3));
+        EXPECT_FALSE (fits ("<a>" + longer + "</a>", 3));
+    }
+
+    // Documents read one after another share one bound.
+    const std::string three = "<a v=\"&lt;&lt;\"/>";
+    std::uint64_t spent = 0;
+    const auto limits = XmlNesting::Limits (1).withDecoding (5);
+    EXPECT_TRUE (XmlNesting::fits (three.data(), three.size(), limits, spent));
+    EXPECT_EQ (spent, 3u);
+    EXPECT_FALSE (XmlNesting::fits (three.data(), three.size(), limits, spent));
+
+    // A few thousand references after some text cost their number times its length: refused
+    // at a bound the same references alone, or the same text alone, keep within.
+    const auto text = std::string (20000, 't');
+    const auto references = repeated (2000, [] (int) { return std::string ("&lt;"); });
+    const auto bound = XmlNesting::Limits (1).withDecoding (XmlNesting::costOfDecoding (4095));
+    const auto afterText = "<a v=\"" + text + references + "\"/>";
+    const auto apart = "<a v=\"" + references + "\" w='" + text + "'/>";
+    EXPECT_FALSE (XmlNesting::fits (afterText.data(), afterText.size(), bound));
+    EXPECT_TRUE (XmlNesting::fits (apart.data(), apart.size(), bound));
+}
+
 TEST (HostileXml, ManyAttributesOrNamesInTheDefaultPresetOrTheIndexStartOnTheDefaultsWithTheIndexRebuilt)
 {
     TemporaryDataRoot sourceRoot;
@@ -533,4 +599,56 @@ TEST (HostileXml, ManyAttributesOrNamesInTheDefaultPresetOrTheIndexStartOnTheDef
         ASSERT_NE (written, nullptr);
         EXPECT_TRUE (juce::ValueTree::fromXml (*written).isEquivalentTo (manager.indexTree));
     }
+}
+
+TEST (HostileXml, ReferencesPastTheirBoundsInTheDefaultPresetStartOnTheDefaults)
+{
+    TemporaryDataRoot sourceRoot;
+    juce::MemoryBlock intact;
+    {
+        PluginAudioProcessor source;
+        setRaw (source, "bass", 80);
+        source.parameterTree.state.setProperty (PresetIndex::path, "/p/Quillmoor.preset", nullptr);
+        source.getStateInformation (intact);
+    }
+
+    const std::string intactText (static_cast<const char*> (intact.getData()) + 8, intact.getSize() - 9);
+    const auto edited = [&] (const std::string& old, const std::string& replacement)
+    {
+        auto text = intactText;
+        return blobOf (text.replace (text.find (old), old.size(), replacement));
+    };
+    const auto references = [] (int count, const char* reference) { return repeated (count, [&] (int) { return std::string (reference); }); };
+    const std::string path = "path=\"/p/Quillmoor.preset\"";
+    const std::string bass = "id=\"bass\" value=\"80.0\"";
+
+    struct Case { const char* what; juce::MemoryBlock preset; };
+    const Case cases[] {
+        { "a path of text, then a few hundred references",
+          edited (path, "path=\"" + std::string (20000, 'p') + references (500, "&lt;") + "\"") },
+        { "a parameter's value of text, then a few hundred references",
+          edited (bass, "id=\"bass\" value=\"" + std::string (20000, '8') + references (500, "&#x41;") + "\"") },
+        { "100 kB of a path, then a hundred references",
+          edited (path, "path=\"" + std::string (100000, 'p') + references (100, "&amp;") + "\"") },
+        { "more references than a path has bytes", edited (path, "path=\"" + references (5000, "&quot;") + "\"") },
+    };
+
+    ASSERT_NE (intactText.find (bass), std::string::npos);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        TemporaryDataRoot dataRoot;
+        writeFile (factoryFolder (dataRoot).getChildFile ("Quillmoor.preset"), c.preset);
+
+        PluginAudioProcessor processor;
+        EXPECT_EQ (allValues (processor), allDefaults (processor));
+        EXPECT_EQ (processor.parameterTree.state[PresetIndex::path].toString(), "");
+    }
+
+    // The same preset, intact, is the one the instance starts on.
+    TemporaryDataRoot dataRoot;
+    writeFile (factoryFolder (dataRoot).getChildFile ("Quillmoor.preset"), intact);
+    PluginAudioProcessor processor;
+    EXPECT_EQ (processor.parameterTree.getParameter ("bass")->convertFrom0to1 (processor.parameterTree.getParameter ("bass")->getValue()), 80.0f);
 }
