@@ -25,6 +25,7 @@
 #include <juce_events/juce_events.h>
 
 #include <algorithm>
+#include <climits>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -987,6 +988,159 @@ namespace
         }
     }
 
+    std::string repeatedText (size_t count, const std::string& what)
+    {
+        std::string text;
+        text.reserve (count * what.size());
+
+        for (size_t i = 0; i < count; ++i)
+            text += what;
+
+        return text;
+    }
+
+    /** XML whose attribute values are full of references, which JUCE decodes at a cost
+        of their number times the value's length, against the intact file or state; and
+        the costliest documents the bounds still accept. */
+    void measureReferences()
+    {
+        juce::MemoryBlock intactState;
+        {
+            ScopedDataRoot scratch;
+            scratch.use();
+            PluginAudioProcessor source;
+            source.parameterTree.getParameter ("bass")->setValueNotifyingHost (0.8f);
+            source.parameterTree.state.setProperty ("path", "/p/Quillmoor.preset", nullptr);
+            source.getStateInformation (intactState);
+        }
+
+        const auto intactText = textOf (intactState);
+        const std::string path = "path=\"/p/Quillmoor.preset\"";
+        const auto bassAt = intactText.find ("id=\"bass\" value=\"") + 17;
+
+        const auto withPath = [&] (const std::string& value)
+        {
+            auto text = intactText;
+            return blobOf (text.replace (text.find (path), path.size(), "path=\"" + value + "\""));
+        };
+        const auto withBass = [&] (const std::string& value)
+        {
+            auto text = intactText;
+            return blobOf (text.replace (bassAt, text.find ('"', bassAt) - bassAt, value));
+        };
+
+        const auto pathOfReferences = withPath (std::string (440000, 'p') + repeatedText (150000, "&lt;"));
+        const auto valueOfReferences = withBass (std::string (440000, '8') + repeatedText (100000, "&#x41;"));
+        const auto fewAfterMuchText = withPath (std::string (1000000, 'p') + repeatedText (4000, "&lt;"));
+
+        // At the bounds: the largest preset's path of text, then as many references as
+        // the decoding bound allows after it; and the longest path, all references.
+        const auto textBefore = tolvermarch::PresetManager::maxPresetBytes - intactText.size() - 64;
+        const auto atTheBound = withPath (std::string (textBefore, 'p') + repeatedText (8, "&lt;"));
+        const auto longestPath = withPath (repeatedText (PATH_MAX - 1, "&amp;"));
+
+        for (const auto* blob : { &pathOfReferences, &valueOfReferences, &fewAfterMuchText, &atTheBound })
+            jassert (blob->getSize() <= tolvermarch::PresetManager::maxPresetBytes);
+
+        const auto createWith = [&] (const char* what, const juce::MemoryBlock& preset)
+        {
+            ScopedDataRoot intact, hostile;
+            write (intact.factoryPreset(), intactState.getData(), intactState.getSize());
+            write (hostile.factoryPreset(), preset.getData(), preset.getSize());
+
+            printSideBySide (what, 7,
+                             [&] { intact.use(); }, [] { PluginAudioProcessor processor; },
+                             [&] { hostile.use(); }, [] { PluginAudioProcessor processor; });
+        };
+
+        createWith ("create a processor, its default preset of 1 MB: 440 kB of path, then 150k '&lt;'", pathOfReferences);
+        createWith ("create a processor, its default preset of 1 MB: 440 kB of a PARAM's value, then 100k '&#x41;'", valueOfReferences);
+        createWith ("create a processor, its default preset: 1 MB of path, then 4000 '&lt;'", fewAfterMuchText);
+        createWith ("create a processor, its default preset at the bounds: 1 MB of path, then 8 '&lt;' (accepted)", atTheBound);
+
+        {
+            ScopedDataRoot scratch;
+            scratch.use();
+            PluginAudioProcessor processor;
+
+            const auto restoreAndSave = [&processor] (const juce::MemoryBlock& state)
+            {
+                return [&processor, &state]
+                {
+                    processor.setStateInformation (state.getData(), (int) state.getSize());
+                    juce::MemoryBlock saved;
+                    processor.getStateInformation (saved);
+                };
+            };
+
+            const auto nothing = [] {};
+            printSideBySide ("restore and save a state of 1 MB: 440 kB of path, then 150k '&lt;'", 7,
+                             nothing, restoreAndSave (intactState), nothing, restoreAndSave (pathOfReferences));
+            printSideBySide ("restore and save a state with the longest path, every byte a reference (accepted)", 7,
+                             nothing, restoreAndSave (intactState), nothing, restoreAndSave (longestPath));
+        }
+
+        {
+            ScopedDataRoot folder;
+            auto options = StandaloneSettings::options();
+            options.folderName = folder.root.getFullPathName();
+            const auto file = options.getDefaultFile();
+            juce::String intactSettings, hostileSettings, boundSettings;
+            {
+                juce::PropertiesFile settings (options);
+                juce::XmlElement setup ("DEVICESETUP");
+                setup.setAttribute ("deviceType", "ALSA");
+                setup.setAttribute ("audioOutputDeviceName", "default");
+                settings.setValue ("audioSetup", &setup);
+                settings.setValue ("filterState", intactState.toBase64Encoding());
+                settings.setValue ("shouldMuteInput", true);
+                settings.setValue ("windowX", 100);
+                settings.setValue ("windowY", 100);
+                settings.save();
+                intactSettings = file.loadFileAsString();
+
+                // The device set-up with many MIDI inputs, kept as a value of text: JUCE
+                // writes each of its '<', '>' and '"' as a reference.
+                for (int i = 0; i < 74000; ++i)
+                {
+                    auto* input = setup.createNewChildElement ("MIDIINPUT");
+                    input->setAttribute ("name", "in " + juce::String (i));
+                }
+
+                juce::XmlElement entry ("VALUE");
+                entry.setAttribute ("name", "audioSetup");
+                entry.setAttribute ("val", setup.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()));
+                const auto escaped = entry.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+                hostileSettings = intactSettings.replace ("</PROPERTIES>", escaped + "\n</PROPERTIES>");
+
+                // Two paths of a saved state, every byte of each a reference: the decoding bound.
+                for (const auto* key : { "lastStateFile", "lastStateFile2" })
+                    settings.setValue (key, juce::String::repeatedString ("&", PATH_MAX - 1));
+
+                settings.save();
+                boundSettings = file.loadFileAsString();
+            }
+
+            jassert ((size_t) hostileSettings.getNumBytesAsUTF8() <= StandaloneSettings::maxBytes);
+
+            const auto readSettings = [&options, &file]
+            {
+                StandaloneSettings::setAsideIfUnsafe (file);
+                juce::PropertiesFile settings (options);
+                settings.setNeedsToBeSaved (false);
+            };
+
+            printSideBySide (("the standalone's settings read, the device set-up as escaped text ("
+                              + juce::String (hostileSettings.getNumBytesAsUTF8() / 1000) + " kB, "
+                              + juce::String (hostileSettings.retainCharacters ("&").length() / 1000) + "k references)").toRawUTF8(), 7,
+                             [&] { file.replaceWithText (intactSettings); }, readSettings,
+                             [&] { file.replaceWithText (hostileSettings); }, readSettings);
+            printSideBySide ("the standalone's settings read, two paths of references at the decoding bound (accepted)", 7,
+                             [&] { file.replaceWithText (intactSettings); }, readSettings,
+                             [&] { file.replaceWithText (boundSettings); }, readSettings);
+        }
+    }
+
     /** The catalogue scan as it read the library before archives were opened through
         ArchiveSource: File::existsAsFile, then a juce::ZipFile straight on the file. Kept
         here only, to weigh the checks for hostile files against it. */
@@ -1236,7 +1390,10 @@ int main (int argc, char** argv)
     }
 
     if (wanted ("xml"))
+    {
         measureHostileXml();
+        measureReferences();
+    }
 
     // The first editor of the process finds no artwork decoded (no editor was opened above).
     if (wanted ("editor"))

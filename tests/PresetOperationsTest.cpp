@@ -449,3 +449,44 @@ TEST (PresetOperations, TheSavedPresetTravelsInTheHostSessionOfTheRealProcessor)
     EXPECT_EQ (path, saved.getFullPathName());
     EXPECT_EQ (manager.pathOf (manager.findPresetByPath (manager.indexTree, path)), saved);
 }
+
+TEST (PresetOperations, ANameWithCharactersXmlEscapesSavesLoadsAndKeepsItsName)
+{
+    // As the menu shows a preset's node.
+    const auto shownName = [] (const juce::ValueTree& node)
+    {
+        return node[PresetIndex::name].toString().upToLastOccurrenceOf (PresetIndex::extension, false, true);
+    };
+
+    TemporaryDataRoot dataRoot;
+    const auto name = juce::String::fromUTF8 ("Tom & Jerry's <\"Lead\"> \xc3\x9c\xe2\x82\xac");
+    juce::MemoryBlock session;
+    juce::File saved;
+
+    {
+        PluginAudioProcessor processor;
+        auto& manager = *processor.presetManager;
+        auto* bass = processor.parameterTree.getParameter ("bass");
+        bass->setValueNotifyingHost (bass->convertTo0to1 (80));
+        manager.setPresetName (name);
+        ASSERT_TRUE (manager.savePreset());
+        saved = manager.pathOf (manager.currentPreset);
+        EXPECT_EQ (shownName (manager.currentPreset), name);
+        processor.getStateInformation (session);
+    }
+
+    EXPECT_EQ (saved.getFileName(), name + ".preset");
+
+    // From the host's session, and from the file itself.
+    PluginAudioProcessor restored;
+    restored.setStateInformation (session.getData(), (int) session.getSize());
+    auto& manager = *restored.presetManager;
+    EXPECT_EQ (restored.parameterTree.state[PresetIndex::path].toString(), saved.getFullPathName());
+    EXPECT_EQ (manager.pathOf (manager.findPresetByPath (manager.indexTree, saved.getFullPathName())), saved);
+
+    PluginAudioProcessor loaded;
+    ASSERT_TRUE (loaded.presetManager->loadPresetFile (saved));
+    EXPECT_EQ (loaded.parameterTree.state[PresetIndex::path].toString(), saved.getFullPathName());
+    EXPECT_EQ (loaded.parameterTree.getParameter ("bass")->convertFrom0to1 (loaded.parameterTree.getParameter ("bass")->getValue()), 80.0f);
+    EXPECT_EQ (shownName (loaded.presetManager->currentPreset), name);
+}
