@@ -825,6 +825,19 @@ namespace
         file.replaceWithData (data, size);
     }
 
+    /** What the standalone window keeps, as it writes it: the device set-up, the state, a few flags. */
+    void writeIntactSettings (juce::PropertiesFile& settings, juce::XmlElement& setup, const juce::MemoryBlock& state)
+    {
+        setup.setAttribute ("deviceType", "ALSA");
+        setup.setAttribute ("audioOutputDeviceName", "default");
+        settings.setValue ("audioSetup", &setup);
+        settings.setValue ("filterState", state.toBase64Encoding());
+        settings.setValue ("shouldMuteInput", true);
+        settings.setValue ("windowX", 100);
+        settings.setValue ("windowY", 100);
+        settings.save();
+    }
+
     /** The two jobs in turn, each after its own set-up (not timed); prints both medians
         and their ratio. */
     void printSideBySide (const char* what, int runs,
@@ -957,14 +970,7 @@ namespace
             {
                 juce::PropertiesFile settings (options);
                 juce::XmlElement setup ("DEVICESETUP");
-                setup.setAttribute ("deviceType", "ALSA");
-                setup.setAttribute ("audioOutputDeviceName", "default");
-                settings.setValue ("audioSetup", &setup);
-                settings.setValue ("filterState", intactState.toBase64Encoding());
-                settings.setValue ("shouldMuteInput", true);
-                settings.setValue ("windowX", 100);
-                settings.setValue ("windowY", 100);
-                settings.save();
+                writeIntactSettings (settings, setup, intactState);
                 intactSettings = file.loadFileAsString();
 
                 std::string entries;
@@ -1089,14 +1095,7 @@ namespace
             {
                 juce::PropertiesFile settings (options);
                 juce::XmlElement setup ("DEVICESETUP");
-                setup.setAttribute ("deviceType", "ALSA");
-                setup.setAttribute ("audioOutputDeviceName", "default");
-                settings.setValue ("audioSetup", &setup);
-                settings.setValue ("filterState", intactState.toBase64Encoding());
-                settings.setValue ("shouldMuteInput", true);
-                settings.setValue ("windowX", 100);
-                settings.setValue ("windowY", 100);
-                settings.save();
+                writeIntactSettings (settings, setup, intactState);
                 intactSettings = file.loadFileAsString();
 
                 // The device set-up with many MIDI inputs, kept as a value of text: JUCE

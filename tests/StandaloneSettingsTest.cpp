@@ -26,6 +26,29 @@ namespace
 
         return "<?xml version=\"1.0\"?>\n<PROPERTIES>" + text + "</PROPERTIES>";
     }
+
+    /** Writes the text as the settings in the folder and checks them: kept aside byte for
+        byte, or left where they are. Gives JUCE's options for the folder. */
+    juce::PropertiesFile::Options checkSettings (const TemporaryDataRoot& root, const juce::String& text, bool keptAside)
+    {
+        auto options = StandaloneSettings::options();
+        options.folderName = root.root.getFullPathName();
+        const auto file = options.getDefaultFile();
+        EXPECT_TRUE (file.replaceWithText (text));
+        const auto written = file.loadFileAsString();
+
+        const auto aside = StandaloneSettings::setAsideIfUnsafe (file);
+
+        EXPECT_EQ (aside != juce::File(), keptAside);
+        EXPECT_EQ (file.existsAsFile(), ! keptAside);
+
+        if (keptAside)
+        {
+            EXPECT_TRUE (aside.loadFileAsString() == written);
+        }
+
+        return options;
+    }
 }
 
 TEST (StandaloneSettings, LivesInTheUsersConfigFolder)
@@ -193,21 +216,7 @@ TEST (StandaloneSettings, SettingsWithMoreEntriesAttributesOrNamesThanTheProgram
     {
         SCOPED_TRACE (c.what);
         TemporaryDataRoot root;
-        auto options = StandaloneSettings::options();
-        options.folderName = root.root.getFullPathName();
-        const auto file = options.getDefaultFile();
-        ASSERT_TRUE (file.replaceWithText (c.text));
-        const auto written = file.loadFileAsString();
-
-        const auto aside = StandaloneSettings::setAsideIfUnsafe (file);
-
-        EXPECT_EQ (aside != juce::File(), c.keptAside);
-        EXPECT_EQ (file.existsAsFile(), ! c.keptAside);
-
-        if (c.keptAside)
-        {
-            EXPECT_TRUE (aside.loadFileAsString() == written);
-        }
+        const auto options = checkSettings (root, c.text, c.keptAside);
 
         juce::PropertiesFile settings (options);
         EXPECT_EQ (settings.getAllProperties().size(), c.keptAside ? 0 : entriesAtTheBound);
@@ -275,21 +284,8 @@ TEST (StandaloneSettings, SettingsWhoseValuesJuceWouldDecodeOrParseAgainPastTheB
     {
         SCOPED_TRACE (c.what);
         TemporaryDataRoot root;
-        auto options = StandaloneSettings::options();
-        options.folderName = root.root.getFullPathName();
+        const auto options = checkSettings (root, c.text, c.keptAside);
         const auto file = options.getDefaultFile();
-        ASSERT_TRUE (file.replaceWithText (c.text));
-        const auto written = file.loadFileAsString();
-
-        const auto aside = StandaloneSettings::setAsideIfUnsafe (file);
-
-        EXPECT_EQ (aside != juce::File(), c.keptAside);
-        EXPECT_EQ (file.existsAsFile(), ! c.keptAside);
-
-        if (c.keptAside)
-        {
-            EXPECT_TRUE (aside.loadFileAsString() == written);
-        }
 
         // JUCE reads, writes and reads again what is left.
         {
