@@ -1045,8 +1045,15 @@ namespace
         const auto atTheBound = withPath (std::string (textBefore, 'p') + repeatedText (8, "&lt;"));
         const auto longestPath = withPath (repeatedText (PATH_MAX - 1, "&amp;"));
 
+        // Each must be within a preset's size, or its row would measure that bound instead.
         for (const auto* blob : { &pathOfReferences, &valueOfReferences, &fewAfterMuchText, &atTheBound })
-            jassert (blob->getSize() <= tolvermarch::PresetManager::maxPresetBytes);
+        {
+            if (blob->getSize() > tolvermarch::PresetManager::maxPresetBytes)
+            {
+                std::cerr << "a preset with references is larger than a preset may be\n";
+                return;
+            }
+        }
 
         const auto createWith = [&] (const char* what, const juce::MemoryBlock& preset)
         {
@@ -1120,7 +1127,11 @@ namespace
                 boundSettings = file.loadFileAsString();
             }
 
-            jassert ((size_t) hostileSettings.getNumBytesAsUTF8() <= StandaloneSettings::maxBytes);
+            if ((size_t) hostileSettings.getNumBytesAsUTF8() > StandaloneSettings::maxBytes)
+            {
+                std::cerr << "the settings with references are larger than settings may be\n";
+                return;
+            }
 
             const auto readSettings = [&options, &file]
             {
