@@ -21,9 +21,10 @@ namespace tolvermarch
     read differently from the walk is refused as well: a DOCTYPE (JUCE expands
     its entities recursively), an entity that is not a plain name or character
     number followed by ';', a character number longer than JUCE reads (12
-    decimal or 8 hexadecimal digits), an unquoted attribute value, markup inside a tag, a
-    '<' not followed by a name. Text that ends early is measured as far as it
-    goes, except inside an entity, where JUCE reads past the end of the text.
+    decimal or 8 hexadecimal digits), an unquoted attribute value, markup
+    inside a tag, a '<' not followed by a name. Text that ends early is
+    measured as far as it goes, except inside an entity, where JUCE reads past
+    the end of the text.
 
     The walk also bounds the shape of a document: JUCE pools every element and
     attribute name it reads in one sorted table for the whole process, and
