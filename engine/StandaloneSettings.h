@@ -2,6 +2,8 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include "menu/XmlNesting.h"
+
 #include <climits>
 #include <cstdint>
 
@@ -27,7 +29,7 @@ struct StandaloneSettings
     /** What decoding the references in the settings' values may cost (see XmlNesting):
         JUCE writes them for the characters of device names and of a saved state's path
         that XML does not take as they stand; a path's worth of them, twice over. */
-    static constexpr std::uint64_t maxDecodingCost = 2 * ((std::uint64_t) (PATH_MAX - 1) * PATH_MAX / 2);
+    static constexpr std::uint64_t maxDecodingCost = 2 * tolvermarch::XmlNesting::costOfDecoding (PATH_MAX - 1);
 
     /** The largest settings file read: the settings hold the device setup and one
         plug-in state, a few kB. */
