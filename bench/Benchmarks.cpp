@@ -838,6 +838,17 @@ namespace
         settings.save();
     }
 
+    /** A host's restore of the state, then its next save. */
+    std::function<void()> restoreAndSave (PluginAudioProcessor& processor, const juce::MemoryBlock& state)
+    {
+        return [&processor, &state]
+        {
+            processor.setStateInformation (state.getData(), (int) state.getSize());
+            juce::MemoryBlock saved;
+            processor.getStateInformation (saved);
+        };
+    }
+
     /** The two jobs in turn, each after its own set-up (not timed); prints both medians
         and their ratio. */
     void printSideBySide (const char* what, int runs,
@@ -913,20 +924,10 @@ namespace
             copies.insert (firstParameterEnd + 2, run);
             const auto manyCopiesState = blobOf (copies);
 
-            const auto restoreAndSave = [&processor] (const juce::MemoryBlock& state)
-            {
-                return [&processor, &state]
-                {
-                    processor.setStateInformation (state.getData(), (int) state.getSize());
-                    juce::MemoryBlock saved;
-                    processor.getStateInformation (saved);
-                };
-            };
-
             printSideBySide ("restore and save a state of 720 kB with ~70k attributes on one PARAM", 7,
-                             nothing, restoreAndSave (intactState), nothing, restoreAndSave (manyAttributesState));
+                             nothing, restoreAndSave (processor, intactState), nothing, restoreAndSave (processor, manyAttributesState));
             printSideBySide ("restore and save a state of 1 MB with ~34k copies of one PARAM", 7,
-                             nothing, restoreAndSave (intactState), nothing, restoreAndSave (manyCopiesState));
+                             nothing, restoreAndSave (processor, intactState), nothing, restoreAndSave (processor, manyCopiesState));
         }
 
         {
@@ -1076,21 +1077,11 @@ namespace
             scratch.use();
             PluginAudioProcessor processor;
 
-            const auto restoreAndSave = [&processor] (const juce::MemoryBlock& state)
-            {
-                return [&processor, &state]
-                {
-                    processor.setStateInformation (state.getData(), (int) state.getSize());
-                    juce::MemoryBlock saved;
-                    processor.getStateInformation (saved);
-                };
-            };
-
             const auto nothing = [] {};
             printSideBySide ("restore and save a state of 1 MB: 440 kB of path, then 150k '&lt;'", 7,
-                             nothing, restoreAndSave (intactState), nothing, restoreAndSave (pathOfReferences));
+                             nothing, restoreAndSave (processor, intactState), nothing, restoreAndSave (processor, pathOfReferences));
             printSideBySide ("restore and save a state with the longest path, every byte a reference (accepted)", 7,
-                             nothing, restoreAndSave (intactState), nothing, restoreAndSave (longestPath));
+                             nothing, restoreAndSave (processor, intactState), nothing, restoreAndSave (processor, longestPath));
         }
 
         {
